@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "tv/ncterm.h"
 
 namespace {
@@ -80,6 +82,7 @@ int main() {
         s.text(2, 8, "key #" + std::to_string(keys) + " " + hex4(lastKey) + " " + hex4(lastState) + "   ",
                0x1F);
         s.text(2, 9, "wakeups " + std::to_string(wakeups > 5 ? 5 : wakeups) + "+", 0x1F);
+        s.text(2, 10, "pid " + std::to_string(getpid()) + " ", 0x1F);
         term.setCursor(4 + 10, 3, true);
         term.flush();
 
