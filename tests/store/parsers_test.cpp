@@ -83,6 +83,11 @@ TEST(ParseNumber, DecimalOctalAndUnset) {
         {"9", NumberFormat::Octal, 77, 77},
         {"-", NumberFormat::Decimal, 77, 77},
         {"abc", NumberFormat::Decimal, 77, 77},
+        {"12e", NumberFormat::Decimal, 12, 12},   // lower-case d and upper-case E are not number letters
+        {"12d", NumberFormat::Octal, -1, 77},
+        {"12D", NumberFormat::Decimal, 12, 12},
+        {"12E", NumberFormat::Decimal, -1, 77},
+        {"+5", NumberFormat::Decimal, -1, 77},
         // Beyond 32 bits the field keeps the low 32 bits of the converted value.
         {"4294967296", NumberFormat::Decimal, 0, 0},
         {"37777777777", NumberFormat::Octal, -1, -1},

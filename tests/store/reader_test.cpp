@@ -353,3 +353,33 @@ TEST_F(Reader, ExampleProfileLoads) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Reader, ManyNamesLoadInOneRecordEach) {
+    // 200,000 names on one line (with repeats in other letter case and
+    // trailing backslashes) would take minutes if every name were looked up
+    // by walking the whole list.
+    std::string names = "Names=";
+    const int count = 200000;
+    for (int i = 0; i < count; ++i) names += "*/n" + std::to_string(i) + ";";
+    names += "./N7\\;./N199999";
+    EXPECT_EQ(load("[Object]\n" + names + "\nMemory=Yes\n[Object]\nNames=/n5\n"), 0);
+    int records = 0, named = 0;
+    for (ObjectRecord* r = objectList; r; r = r->next, ++records)
+        if (r->firstName) {
+            ++named;
+            EXPECT_EQ(r->firstName, r->lastName);
+        }
+    EXPECT_EQ(records, count + 1);
+    EXPECT_EQ(named, count);
+    ObjectName* entry = nullptr;
+    EXPECT_NE(findObjectName("/n7", 0, &entry), nullptr);
+    EXPECT_EQ(entry->kind, 3);
+    EXPECT_NE(findObjectName("/n199999", 0, &entry), nullptr);
+    EXPECT_EQ(entry->kind, 3);
+    EXPECT_EQ(recordAt(1)->firstName, nullptr);  // the second section's only name was taken
+    EXPECT_EQ(recordAt(count)->Memory, 1);
+}
+
+}  // namespace

@@ -3,13 +3,20 @@
 // resizes and wake-ups, and echoes every decoded key code.
 //   q        ends the program (status 0)
 //   z        stops the program the way the Unix Shell command does
+// With the argument "app" it is a small application instead: the desktop
+// with two windows (Tab moves between them, q and z as above).
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "tv/ncterm.h"
+#include "tv/program.h"
+#include "tv/screen.h"
+#include "tv/views.h"
 
 namespace {
 
@@ -51,9 +58,54 @@ std::string hex4(unsigned v) {
     return b;
 }
 
+class DemoApp : public TApplication {
+public:
+    DemoApp() {
+        deskTop->insert(new TWindow(TRect(2, 1, 40, 12), "Demo", 1));
+        deskTop->insert(new TWindow(TRect(20, 5, 60, 18), "Second", 2));
+    }
+    void handleEvent(TEvent& event) override {
+        if (event.what != evKeyDown) {
+            TApplication::handleEvent(event);
+            return;
+        }
+        switch (event.keyDown.keyCode) {
+        case 'q': {
+            TEvent quit;
+            quit.what = evCommand;
+            quit.message.command = cmQuit;
+            quit.message.infoPtr = nullptr;
+            putEvent(quit);
+            break;
+        }
+        case 'z':
+            raise(SIGTSTP);
+            break;
+        case kbTab:
+            deskTop->selectNext(False);
+            break;
+        default:
+            TApplication::handleEvent(event);
+            return;
+        }
+        clearEvent(event);
+    }
+};
+
+int runApp() {
+    if (!TScreen::open(new TNcursesTerminal()))
+        return 1;
+    DemoApp* app = new DemoApp;
+    app->run();
+    TObject::destroy(app);
+    return 0;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "app") == 0)
+        return runApp();
     TNcursesTerminal term;
     if (!term.open())
         return 1;
@@ -80,6 +132,7 @@ int main() {
         s.text(2, 8, "key #" + std::to_string(keys) + " " + hex4(lastKey) + " " + hex4(lastState) + "   ",
                0x1F);
         s.text(2, 9, "wakeups " + std::to_string(wakeups > 5 ? 5 : wakeups) + "+", 0x1F);
+        s.text(2, 10, "pid " + std::to_string(getpid()) + " ", 0x1F);
         term.setCursor(4 + 10, 3, true);
         term.flush();
 
