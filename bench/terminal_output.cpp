@@ -1,6 +1,7 @@
-// Bytes the ncurses terminal writes for typical screen updates, beside the
-// number of cells that changed. The terminal writes into a file (an
-// xterm-256color on UTF-8); counters are per iteration.
+// Bytes the ncurses terminal writes for typical screen updates of a small
+// application (desktop, two windows, a clock on the top line), beside the
+// number of cells that changed. The terminal writes into a file as an
+// xterm-256color of 80 x 25 on UTF-8; counters are per iteration.
 #include <benchmark/benchmark.h>
 
 #include <sys/stat.h>
@@ -8,16 +9,47 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
-#include <vector>
 
+#include "tv/drawbuf.h"
 #include "tv/ncterm.h"
+#include "tv/program.h"
+#include "tv/screen.h"
+#include "tv/views.h"
 
 namespace {
 
-class FileTerminal {
+// Eight cells of time on the top line, as the settings editor's clock.
+class TickView : public TView {
 public:
-    FileTerminal() {
+    explicit TickView(const TRect& r) : TView(r) {}
+    void draw() override {
+        TDrawBuffer b;
+        char text[16];
+        std::snprintf(text, sizeof text, "12:00:%02d", seconds % 60);
+        b.moveChar(0, ' ', getColor(2), static_cast<ushort>(size.x));
+        b.moveStr(0, text, getColor(2));
+        writeLine(0, 0, size.x, 1, b);
+    }
+    int seconds = 0;
+};
+
+class BenchApp : public TApplication {
+public:
+    BenchApp() {
+        deskTop->insert(new TWindow(TRect(2, 1, 40, 12), "Location", 1));
+        deskTop->insert(new TWindow(TRect(20, 5, 60, 18), "Options", 2));
+        TRect r = getExtent();
+        r.a.x = r.b.x - 9;
+        r.b.y = r.a.y + 1;
+        clock = new TickView(r);
+        insert(clock);
+    }
+    TickView* clock;
+};
+
+class Session {
+public:
+    Session() {
         setenv("LC_ALL", "C.UTF-8", 1);
         setenv("LINES", "25", 1);
         setenv("COLUMNS", "80", 1);
@@ -29,66 +61,34 @@ public:
         o.termType = "xterm-256color";
         o.handleSignals = false;
         o.requireTty = false;
-        term.reset(new TNcursesTerminal(o));
-        ok = term->open();
+        term_ = new TNcursesTerminal(o);
+        if (!TScreen::open(term_)) {
+            term_ = nullptr;
+            return;
+        }
+        app = new BenchApp;
     }
-    ~FileTerminal() {
-        term.reset();
+    ~Session() {
+        TObject::destroy(app);  // closes the screen
         std::fclose(out_);
         std::fclose(in_);
     }
+    bool ok() const { return app != nullptr; }
     long written() {
         std::fflush(out_);
         struct stat st;
         fstat(fileno(out_), &st);
         return static_cast<long>(st.st_size);
     }
-    void fill(int x, int y, int w, int h, uchar ch, uchar attr) {
-        std::vector<TScreenCell> row(static_cast<size_t>(w), static_cast<TScreenCell>((attr << 8) | ch));
-        for (int i = 0; i < h; ++i)
-            term->putCells(x, y + i, row.data(), w);
+    // One update: what the program loop does before it waits for input.
+    long flush() {
+        TScreen::flush();
+        return term_->lastFlushCells();
     }
-    void text(int x, int y, const char* s, uchar attr) {
-        std::vector<TScreenCell> row;
-        for (; *s; ++s)
-            row.push_back(static_cast<TScreenCell>((attr << 8) | static_cast<uchar>(*s)));
-        term->putCells(x, y, row.data(), static_cast<int>(row.size()));
-    }
-    void frame(int x, int y, int w, int h, uchar attr) {
-        fill(x, y, w, h, ' ', attr);
-        fill(x + 1, y, w - 2, 1, 0xA0, attr);
-        fill(x + 1, y + h - 1, w - 2, 1, 0xA0, attr);
-        fill(x, y + 1, 1, h - 2, 0xA1, attr);
-        fill(x + w - 1, y + 1, 1, h - 2, 0xA1, attr);
-        fill(x, y, 1, 1, 0xA5, attr);
-        fill(x + w - 1, y, 1, 1, 0xA8, attr);
-        fill(x, y + h - 1, 1, 1, 0xAB, attr);
-        fill(x + w - 1, y + h - 1, 1, 1, 0xAE, attr);
-    }
-    // The settings editor's main screen: menu line, desktop, a notebook
-    // window with a list and two buttons.
-    void mainScreen() {
-        fill(0, 0, 80, 1, ' ', 0x70);
-        text(2, 0, "Profile  View  Options  Help", 0x70);
-        fill(0, 1, 80, 24, 0x91, 0x77);
-        frame(1, 2, 78, 22, 0x7F);
-        text(3, 3, "Location  Options  Report  ActionWith  Customize  Mail", 0x70);
-        fill(3, 5, 36, 11, ' ', 0x30);
-        text(4, 5, "/home", 0x3F);
-        text(4, 6, "/usr", 0x30);
-        button(45, 5, "Property", false);
-        button(45, 8, "Add folder", false);
-    }
-    void button(int x, int y, const char* label, bool focused) {
-        fill(x, y, 14, 1, ' ', focused ? 0x2F : 0x20);
-        text(x + 2, y, label, focused ? 0x2F : 0x20);
-        fill(x + 14, y, 1, 1, 0x8C, 0x70);
-        fill(x + 1, y + 1, 14, 1, 0x8B, 0x70);
-    }
-    std::unique_ptr<TNcursesTerminal> term;
-    bool ok = false;
+    BenchApp* app = nullptr;
 
 private:
+    TNcursesTerminal* term_ = nullptr;
     FILE* out_ = nullptr;
     FILE* in_ = nullptr;
 };
@@ -101,97 +101,83 @@ void report(benchmark::State& state, long bytes, long cells) {
 void BM_FirstPaint(benchmark::State& state) {
     long bytes = 0, cells = 0;
     for (auto _ : state) {
-        FileTerminal t;
-        if (!t.ok) {
+        Session s;
+        if (!s.ok()) {
             state.SkipWithError("terminal did not open");
             return;
         }
-        long before = t.written();
-        t.mainScreen();
-        t.term->flush();
-        bytes += t.written() - before;
-        cells += t.term->lastFlushCells();
+        long before = s.written();
+        s.app->redraw();
+        cells += s.flush();
+        bytes += s.written() - before;
     }
     report(state, bytes, cells);
 }
 BENCHMARK(BM_FirstPaint)->Unit(benchmark::kMicrosecond);
 
 void BM_FocusMove(benchmark::State& state) {
-    FileTerminal t;
-    if (!t.ok) {
+    Session s;
+    if (!s.ok()) {
         state.SkipWithError("terminal did not open");
         return;
     }
-    t.mainScreen();
-    t.term->flush();
+    s.app->redraw();
+    s.flush();
     long bytes = 0, cells = 0;
-    bool first = true;
     for (auto _ : state) {
-        t.button(45, 5, "Property", first);
-        t.button(45, 8, "Add folder", !first);
-        t.term->setCursor(first ? 47 : 47, first ? 5 : 8, false);
-        first = !first;
-        long before = t.written();
-        t.term->flush();
-        bytes += t.written() - before;
-        cells += t.term->lastFlushCells();
+        long before = s.written();
+        TProgram::deskTop->selectNext(False);
+        cells += s.flush();
+        bytes += s.written() - before;
     }
     report(state, bytes, cells);
 }
 BENCHMARK(BM_FocusMove)->Unit(benchmark::kMicrosecond);
 
 void BM_DialogOpenClose(benchmark::State& state) {
-    FileTerminal t;
-    if (!t.ok) {
+    Session s;
+    if (!s.ok()) {
         state.SkipWithError("terminal did not open");
         return;
     }
-    t.mainScreen();
-    t.term->flush();
+    s.app->redraw();
+    s.flush();
     long bytes = 0, cells = 0;
     for (auto _ : state) {
-        long before = t.written();
-        t.frame(20, 7, 40, 10, 0x7F);
-        t.text(30, 7, " Property ", 0x7F);
-        t.text(23, 9, "Quit program without saving?", 0x70);
-        t.button(25, 13, "Yes", true);
-        t.button(42, 13, "No", false);
-        t.fill(22, 17, 40, 1, 0x8B, 0x08);
-        t.fill(60, 8, 2, 9, 0x91, 0x08);
-        t.term->flush();
-        cells += t.term->lastFlushCells();
-        t.mainScreen();
-        t.term->flush();
-        cells += t.term->lastFlushCells();
-        bytes += t.written() - before;
+        long before = s.written();
+        TDialog* d = new TDialog(TRect(15, 6, 65, 18), "Property");
+        TProgram::deskTop->insert(d);
+        cells += s.flush();
+        TObject::destroy(d);
+        cells += s.flush();
+        bytes += s.written() - before;
     }
     report(state, bytes, cells);
 }
 BENCHMARK(BM_DialogOpenClose)->Unit(benchmark::kMicrosecond);
 
-// One second without input: five wake-ups, the clock's seconds change once.
+// One second without input: five wake-ups, each running idle and an update;
+// the clock's seconds change once.
 void BM_IdleSecond(benchmark::State& state) {
-    FileTerminal t;
-    if (!t.ok) {
+    Session s;
+    if (!s.ok()) {
         state.SkipWithError("terminal did not open");
         return;
     }
-    t.mainScreen();
-    t.term->flush();
+    s.app->redraw();
+    s.flush();
     long bytes = 0, cells = 0;
-    int sec = 0;
     for (auto _ : state) {
-        long before = t.written();
+        long before = s.written();
         for (int wake = 0; wake < 5; ++wake) {
             if (wake == 0) {
-                char clock[9];
-                std::snprintf(clock, sizeof clock, "12:00:%02d", sec++ % 60);
-                t.text(71, 0, clock, 0x70);
+                ++s.app->clock->seconds;
+                s.app->clock->drawView();
             }
-            t.term->flush();
-            cells += t.term->lastFlushCells();
+            s.app->idle();
+            cells += s.flush();
         }
-        bytes += t.written() - before;
+        bytes += s.written() - before;
     }
     report(state, bytes, cells);
 }

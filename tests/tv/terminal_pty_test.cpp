@@ -40,6 +40,13 @@ bool exists(const std::string& path) {
     return stat(path.c_str(), &st) == 0;
 }
 
+std::string repeat(const char* s, int n) {
+    std::string r;
+    for (int i = 0; i < n; ++i)
+        r += s;
+    return r;
+}
+
 // Single quotes for sh.
 std::string q(const std::string& s) {
     std::string r = "'";
@@ -135,9 +142,26 @@ TEST(TerminalPty, FirstScreenDrawnWithUnicodeBoxes) {
     t.start("env LANG=C.UTF-8 " + demo());
     ASSERT_TRUE(t.waitScreen("size 80x24")) << t.screen();
     std::string s = t.screen();
-    EXPECT_EQ(t.line(0), "╔" + [] { std::string r; for (int i = 0; i < 78; ++i) r += "═"; return r; }() + "╗");
+    EXPECT_EQ(t.line(0), "╔" + repeat("═", 78) + "╗");
     for (const char* part : {"║ ┌────────────────────────────┐", "│ Box Привет", "▀▄█░▒▓ blocks", "╚═══"})
         EXPECT_NE(s.find(part), std::string::npos) << part << "\n" << s;
+}
+
+TEST(TerminalPty, ApplicationDrawsItsWindowsAndFollowsFocusAndSize) {
+    Tmux t;
+    t.start(wrapped(t.dir(), "env LANG=C.UTF-8 " + demo() + " app"));
+    ASSERT_TRUE(t.waitScreen("╔═══════════════ Second ")) << t.screen();
+    EXPECT_NE(t.screen().find("░░┌─────────────── Demo ─"), std::string::npos) << t.screen();
+    t.keys("Tab");
+    ASSERT_TRUE(t.waitScreen("░░╔═══════════════ Demo ═")) << t.screen();
+    EXPECT_NE(t.screen().find("║ond ────"), std::string::npos) << t.screen();
+    t.run("resize-window -t 0 -x 100 -y 30");
+    // The desktop now reaches the new last lines.
+    ASSERT_TRUE(t.waitFor([&] { return t.line(28) == repeat("░", 100); })) << t.screen();
+    t.text("q");
+    ASSERT_TRUE(t.waitFile("after")) << t.screen();
+    EXPECT_EQ(readFile(t.dir() + "/status"), "0\n");
+    EXPECT_EQ(readFile(t.dir() + "/before"), readFile(t.dir() + "/after"));
 }
 
 TEST(TerminalPty, ResizeRedrawsTheScreen) {

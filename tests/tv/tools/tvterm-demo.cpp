@@ -3,6 +3,8 @@
 // resizes and wake-ups, and echoes every decoded key code.
 //   q        ends the program (status 0)
 //   z        stops the program the way the Unix Shell command does
+// With the argument "app" it is a small application instead: the desktop
+// with two windows (Tab moves between them, q and z as above).
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +14,9 @@
 #include <unistd.h>
 
 #include "tv/ncterm.h"
+#include "tv/program.h"
+#include "tv/screen.h"
+#include "tv/views.h"
 
 namespace {
 
@@ -53,9 +58,54 @@ std::string hex4(unsigned v) {
     return b;
 }
 
+class DemoApp : public TApplication {
+public:
+    DemoApp() {
+        deskTop->insert(new TWindow(TRect(2, 1, 40, 12), "Demo", 1));
+        deskTop->insert(new TWindow(TRect(20, 5, 60, 18), "Second", 2));
+    }
+    void handleEvent(TEvent& event) override {
+        if (event.what != evKeyDown) {
+            TApplication::handleEvent(event);
+            return;
+        }
+        switch (event.keyDown.keyCode) {
+        case 'q': {
+            TEvent quit;
+            quit.what = evCommand;
+            quit.message.command = cmQuit;
+            quit.message.infoPtr = nullptr;
+            putEvent(quit);
+            break;
+        }
+        case 'z':
+            raise(SIGTSTP);
+            break;
+        case kbTab:
+            deskTop->selectNext(False);
+            break;
+        default:
+            TApplication::handleEvent(event);
+            return;
+        }
+        clearEvent(event);
+    }
+};
+
+int runApp() {
+    if (!TScreen::open(new TNcursesTerminal()))
+        return 1;
+    DemoApp* app = new DemoApp;
+    app->run();
+    TObject::destroy(app);
+    return 0;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "app") == 0)
+        return runApp();
     TNcursesTerminal term;
     if (!term.open())
         return 1;
