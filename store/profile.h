@@ -172,6 +172,9 @@ int setProfileDefaults();
 // chain stops at an entry with the borrowed mark. Null when none; the entry
 // through found when given.
 ObjectRecord* findObjectName(std::string_view name, std::int32_t classCode, ObjectName** found = nullptr);
+// The form in which findObjectName compares a name: its first 512
+// characters, one trailing backslash removed, letters in lower case.
+std::string objectNameKey(std::string_view name);
 // Appends a name to record, or ORs kind into the entry that already holds
 // it (in any record). 1 when appended or a kind bit was added; 0 when the
 // entry already had one of the kind bits (or memory ran out).

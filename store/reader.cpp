@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <new>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -172,36 +174,85 @@ void readLines(std::string_view text, Dialect dialect) {
     });
 }
 
+// The name part of the post-pass. The names were all released when the load
+// began, so every name that exists was added here: an index of them gives
+// the answer of findObjectName without walking every chain for every name,
+// and the list's tail is kept for appending, so that a file of very many
+// names loads in linear time with the same result.
+class NamePass {
+public:
+    NamePass() {
+        for (tail_ = objectList; tail_ && tail_->next;) tail_ = tail_->next;
+    }
+
+    void addNames(ObjectRecord* r, std::string_view names) {
+        std::size_t i = 0;
+        while (i < names.size()) {
+            std::size_t start = names.find_first_not_of("; ", i);
+            if (start == std::string_view::npos) break;
+            std::size_t end = names.find_first_of("; ", start);
+            if (end == std::string_view::npos) end = names.size();
+            addName(r, names.substr(start, end - start));
+            i = end;
+        }
+    }
+
+private:
+    void addName(ObjectRecord* r, std::string_view token) {
+        std::uint8_t kind = nameKindPlain;
+        if (token.front() == '*') {
+            kind = nameKindSelected;
+            token.remove_prefix(1);
+        } else if (token.front() == '.') {
+            kind = nameKindExcluded;
+            token.remove_prefix(1);
+        }
+        if (token.size() > 3 && token.back() == '/') token.remove_suffix(1);
+        std::string key = objectNameKey(token);
+        auto found = index_.find(key);
+        if (found != index_.end()) {
+            // As addPath does for a name that some record holds already.
+            found->second->kind = static_cast<std::uint8_t>(found->second->kind | kind);
+            return;
+        }
+        ObjectRecord* owner = r;
+        if (r->firstName) {
+            owner = newObjectRecord();
+            if (!owner) return;
+            copyObjectSettings(owner, r);
+            owner->next = nullptr;
+            tail_->next = owner;
+            tail_ = owner;
+        }
+        // addPath's append, without its search: the index has answered it.
+        ObjectName* entry = new (std::nothrow) ObjectName();
+        if (!entry) return;
+        entry->name.assign(token.data(), token.size());
+        entry->kind = kind;
+        if (owner->lastName)
+            owner->lastName->next = entry;
+        else
+            owner->firstName = entry;
+        owner->lastName = entry;
+        index_.emplace(std::move(key), entry);
+    }
+
+    ObjectRecord* tail_ = nullptr;
+    std::unordered_map<std::string, ObjectName*> index_;
+};
+
 // Gives the records their names from namesText and settles the values that
 // depend on other records or on the process.
 void postPass() {
     bool noticed = false;
-    std::vector<std::string_view> tokens;
+    NamePass names;
     for (ObjectRecord* r = objectList; r; r = r->next) {
         currentObject = r;
         r->linkFlags = static_cast<std::uint8_t>(r->linkFlags | (objectList->linkFlags & linkSymlinksMask));
         if (r->namesText) {
-            std::string names = std::move(*r->namesText);
+            std::string text = std::move(*r->namesText);
             r->namesText.reset();
-            splitList(names, "; ", tokens);
-            for (std::string_view token : tokens) {
-                std::uint8_t kind = nameKindPlain;
-                if (token.front() == '*') {
-                    kind = nameKindSelected;
-                    token.remove_prefix(1);
-                } else if (token.front() == '.') {
-                    kind = nameKindExcluded;
-                    token.remove_prefix(1);
-                }
-                if (token.size() > 3 && token.back() == '/') token.remove_suffix(1);
-                if (findObjectName(token, 0) || !r->firstName) {
-                    addPath(r, token, kind);
-                } else if (ObjectRecord* copy = newObjectRecord()) {
-                    copyObjectSettings(copy, r);
-                    appendObjectRecord(copy);
-                    addPath(copy, token, kind);
-                }
-            }
+            names.addNames(r, text);
         }
         if (r->Sectors && userIdsDiffer()) {
             r->Sectors = 0;
