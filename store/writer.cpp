@@ -16,7 +16,9 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -68,6 +70,15 @@ std::string namesTextOf(const ObjectRecord* r) {
     return text;
 }
 
+// Every byte setting that sameObjectSettings compares, as one key.
+std::string byteSettings(const ObjectRecord* r) {
+    const std::uint8_t bytes[] = {r->Memory,   r->Sectors,        r->Files,          r->Packed,     r->Archives,
+                                  r->SelfExtArchives, r->Embedded, r->MailBases,     r->MailPlain,  r->FileMask,
+                                  r->ExcludeFiles, r->actionCode,  r->BackupInfected, r->IfDisinfImpossible,
+                                  r->Warnings, r->CodeAnalyser,    r->RedundantScan, r->linkFlags,  r->SubDirectories};
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
 // Merges records of equal settings into the first of them (borrowing the
 // names of the later ones), notes every section's keys, and gives every
 // record back exactly the names and kinds it had.
@@ -85,10 +96,31 @@ SavePlan planSave() {
         saved.push_back(std::move(s));
     }
 
-    const std::vector<KeyDescriptor>& keys = profileKeys();
+    std::vector<const KeyDescriptor*> objectKeys, settingsKeys;
+    for (const KeyDescriptor& k : profileKeys()) {
+        if (k.dialect != Dialect::New) continue;
+        (std::strcmp(k.section, "Object") == 0 ? objectKeys : settingsKeys).push_back(&k);
+    }
+
+    // Records that differ in a byte setting never have equal settings, so
+    // each record is compared only with the later records of its bucket.
+    std::vector<ObjectRecord*> records;
+    std::unordered_map<std::string, std::vector<size_t>> buckets;
+    std::vector<size_t> bucketOf;
+    std::vector<std::vector<size_t>*> bucketLists;
     for (ObjectRecord* r = objectList; r; r = r->next) {
+        std::vector<size_t>& b = buckets[byteSettings(r)];
+        b.push_back(records.size());
+        bucketLists.push_back(&b);
+        records.push_back(r);
+    }
+
+    for (size_t i = 0; i < records.size(); ++i) {
+        ObjectRecord* r = records[i];
         if (!r->firstName || (r->firstName->kind & nameKindBorrowed)) continue;
-        for (ObjectRecord* s = r->next; s; s = s->next) {
+        const std::vector<size_t>& bucket = *bucketLists[i];
+        for (auto at = std::upper_bound(bucket.begin(), bucket.end(), i); at != bucket.end(); ++at) {
+            ObjectRecord* s = records[*at];
             if (!s->firstName || !sameObjectSettings(r, s)) continue;
             s->firstName->kind |= nameKindBorrowed;
             for (ObjectName* n = s->firstName; n; n = n->next) addPath(r, n->name, n->kind);
@@ -99,8 +131,9 @@ SavePlan planSave() {
         context.record = r;
         context.head = objectList;
         context.settings = &ProfileSettings;
-        for (const KeyDescriptor& k : keys) {
-            if (k.dialect != Dialect::New || std::strcmp(k.section, "Object") != 0) continue;
+        section.keys.reserve(objectKeys.size());
+        for (const KeyDescriptor* kp : objectKeys) {
+            const KeyDescriptor& k = *kp;
             std::string value;
             if (k.kind == KeyKind::Names) {
                 value = section.names;
@@ -121,8 +154,8 @@ SavePlan planSave() {
     KeyContext context;
     context.head = objectList;
     context.settings = &ProfileSettings;
-    for (const KeyDescriptor& k : keys) {
-        if (k.dialect != Dialect::New || std::strcmp(k.section, "Object") == 0) continue;
+    for (const KeyDescriptor* kp : settingsKeys) {
+        const KeyDescriptor& k = *kp;
         std::string value;
         if (!formatKeyValue(k, context, value)) continue;
         plan.settings.push_back({"[" + std::string(k.section) + "]", {std::string(k.key) + "=", std::move(value)}});
@@ -171,9 +204,23 @@ public:
     // appended, and an empty line at the end.
     void appendObjectSections(const std::vector<ObjectSection>& objects) {
         lead_ = {};
+        size_t count = 0, size = 0;
+        for (const ObjectSection& o : objects) {
+            count += 1 + o.keys.size();
+            for (const KeyValue& kv : o.keys) size += kv.key.size() + kv.value.size();
+        }
+        lines_.reserve(lines_.size() + count + 80);
+        store_.emplace_back();
+        std::string& arena = store_.back();
+        arena.reserve(size);  // never grows past this: the views below stay valid
         for (const ObjectSection& o : objects) {
             lines_.push_back({"[Object]", {}});
-            for (const KeyValue& kv : o.keys) lines_.push_back({keep(kv.key + kv.value), {}});
+            for (const KeyValue& kv : o.keys) {
+                size_t at = arena.size();
+                arena += kv.key;
+                arena += kv.value;
+                lines_.push_back({std::string_view(arena).substr(at, arena.size() - at), {}});
+            }
         }
         for (size_t i = 0; i + 1 < lines_.size(); ++i) lines_[i].sep = opensSection(i + 1) ? "\n\n" : "\n";
         lines_.back().sep = "\n\n";
