@@ -185,16 +185,25 @@ std::string applyKeyByKey(std::string_view oldBytes, const SavePlan& plan) {
 // lines already hold it.
 class LineDocument {
 public:
-    explicit LineDocument(std::string_view text) {
+    // The lines of text; a section whose header line begins with one of
+    // dropped is left out with all its lines (the line ends of what stays
+    // are then not kept: appendObjectSections sets them all).
+    explicit LineDocument(std::string_view text, const std::vector<std::string_view>& dropped = {}) {
         size_t pos = 0;
         while (pos < text.size() && isEnd(text[pos])) ++pos;
         lead_ = text.substr(0, pos);
+        lines_.reserve(text.size() / 16 + 16);
+        bool dropping = false;
         while (pos < text.size()) {
-            size_t end = pos;
-            while (end < text.size() && !isEnd(text[end])) ++end;
+            size_t end = static_cast<size_t>(std::find_if(text.begin() + pos, text.end(), isEnd) - text.begin());
             size_t after = end;
             while (after < text.size() && isEnd(text[after])) ++after;
-            lines_.push_back({text.substr(pos, end - pos), text.substr(end, after - end)});
+            std::string_view line = text.substr(pos, end - pos);
+            if (line[0] == '[') {
+                dropping = false;
+                for (std::string_view header : dropped) dropping = dropping || prfedit::startsWithNoCase(line, header);
+            }
+            if (!dropping) lines_.push_back({line, text.substr(end, after - end)});
             pos = after;
         }
     }
@@ -356,9 +365,16 @@ bool onePassApplies(const SavePlan& plan) {
 }
 
 std::string applyOnePass(std::string_view oldBytes, const SavePlan& plan) {
-    std::string text(oldBytes);
-    for (const char* header : {"[Object]", "[Location]", "[Actions]"}) text = deleteSection(text, header);
-    LineDocument doc(text);
+    std::string text;
+    std::vector<std::string_view> dropped;
+    if (plan.objects.empty()) {  // the line ends the removals leave matter then
+        text = oldBytes;
+        for (const char* header : {"[Object]", "[Location]", "[Actions]"}) text = deleteSection(text, header);
+        oldBytes = text;
+    } else {
+        dropped = {"[Object]", "[Location]", "[Actions]"};
+    }
+    LineDocument doc(oldBytes, dropped);
     if (!plan.objects.empty()) doc.appendObjectSections(plan.objects);
     for (const ProfileKey& p : plan.settings) doc.setKey(p.section, p.kv.key, p.kv.value);
     std::string out = doc.text();
@@ -458,6 +474,7 @@ int saveProfile(const char* name) {
             ::close(fileFd);
             return failed(4, completed);
         }
+        oldBytes.reserve(static_cast<size_t>(old.st_size) + 4096);
         oldBytes.resize(static_cast<size_t>(old.st_size));
         size_t got = 0;
         for (;;) {
