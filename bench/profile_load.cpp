@@ -1,0 +1,67 @@
+// Loading profiles of 1, 100 and 1,000 "[Object]" groups.
+#include "store/profile.h"
+#include "store/reader.h"
+#include "store/startup.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+std::string folder;
+
+void removeFolder() {
+    std::string command = "rm -rf '" + folder + "'";
+    if (std::system(command.c_str()) != 0) std::fputs("cannot remove the benchmark folder\n", stderr);
+}
+
+// Writes a profile of the given number of object groups (two names each)
+// followed by the whole-profile sections, and returns its path.
+std::string profileWithGroups(int groups) {
+    if (folder.empty()) {
+        char pattern[] = "/tmp/vorel-bench-XXXXXX";
+        if (!mkdtemp(pattern)) std::abort();
+        folder = pattern;
+        homeDir = folder;
+        std::atexit(removeFolder);
+    }
+    std::string path = folder + "/groups" + std::to_string(groups) + ".prf";
+    std::ofstream out(path, std::ios::binary);
+    for (int g = 0; g < groups; ++g) {
+        out << "[Object]\r\nNames=*/srv/data" << g << "/;./srv/data" << g << "/cache\r\n"
+            << "Memory=No\r\nSectors=No\r\nFiles=Yes\r\nFileMask=" << g % 4 << "\r\nUserMask=*.exe *.dll\r\n"
+            << "ExcludeFiles=1\r\nExcludeMask=*.txt *.cmd\r\nExcludeDir=\r\nPacked=Yes\r\nArchives=Yes\r\n"
+            << "MailBases=Yes\r\nMailPlain=No\r\nEmbedded=Yes\r\nInfectedAction=" << g % 3 << "\r\n"
+            << "BackupInfected=No\r\nIfDisinfImpossible=1\r\nWarnings=Yes\r\nCodeAnalyser=Yes\r\n"
+            << "RedundantScan=No\r\nSubDirectories=Yes\r\nCrossFs=Yes\r\n\r\n";
+    }
+    out << "[Options]\r\nScanRemovable=Yes\r\nLimitForProcess=16\r\nScanDelay=-1\r\nSymlinks=1\r\n\r\n"
+        << "[Report]\r\nReport=Yes\r\nReportFileName=report.txt\r\nRepCreateFlag=644\r\nShowOK=No\r\n\r\n"
+        << "[ActionWithInfected]\r\nInfectedCopy=No\r\nInfectedFolder=Infected\r\nChModTo=No\r\n\r\n"
+        << "[TempFiles]\r\nUseMemoryFiles=No\r\nTempPath=/tmp\r\n\r\n"
+        << "[Mail]\r\nSendMail=No\r\nSendTo=root\r\n\r\n"
+        << "[Customize]\r\nSound=Yes\r\nUpdateInterval=90\r\n";
+    return path;
+}
+
+void BM_LoadProfile(benchmark::State& state) {
+    const std::string path = profileWithGroups(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        setProfileDefaults();
+        std::string name = path;
+        benchmark::DoNotOptimize(loadProfile(name, 4096));
+    }
+    int records = 0;
+    for (ObjectRecord* r = objectList; r; r = r->next) ++records;
+    state.counters["records"] = records;
+}
+
+BENCHMARK(BM_LoadProfile)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

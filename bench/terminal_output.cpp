@@ -1,0 +1,188 @@
+// Bytes the ncurses terminal writes for typical screen updates of a small
+// application (desktop, two windows, a clock on the top line), beside the
+// number of cells that changed. The terminal writes into a file as an
+// xterm-256color of 80 x 25 on UTF-8; counters are per iteration.
+#include <benchmark/benchmark.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "tv/drawbuf.h"
+#include "tv/ncterm.h"
+#include "tv/program.h"
+#include "tv/screen.h"
+#include "tv/views.h"
+
+namespace {
+
+// Eight cells of time on the top line, as the settings editor's clock.
+class TickView : public TView {
+public:
+    explicit TickView(const TRect& r) : TView(r) {}
+    void draw() override {
+        TDrawBuffer b;
+        char text[16];
+        std::snprintf(text, sizeof text, "12:00:%02d", seconds % 60);
+        b.moveChar(0, ' ', getColor(2), static_cast<ushort>(size.x));
+        b.moveStr(0, text, getColor(2));
+        writeLine(0, 0, size.x, 1, b);
+    }
+    int seconds = 0;
+};
+
+class BenchApp : public TApplication {
+public:
+    BenchApp() {
+        deskTop->insert(new TWindow(TRect(2, 1, 40, 12), "Location", 1));
+        deskTop->insert(new TWindow(TRect(20, 5, 60, 18), "Options", 2));
+        TRect r = getExtent();
+        r.a.x = r.b.x - 9;
+        r.b.y = r.a.y + 1;
+        clock = new TickView(r);
+        insert(clock);
+    }
+    TickView* clock;
+};
+
+class Session {
+public:
+    Session() {
+        setenv("LC_ALL", "C.UTF-8", 1);
+        setenv("LINES", "25", 1);
+        setenv("COLUMNS", "80", 1);
+        out_ = std::tmpfile();
+        in_ = std::fopen("/dev/null", "r");
+        TNcursesTerminal::Options o;
+        o.out = out_;
+        o.in = in_;
+        o.termType = "xterm-256color";
+        o.handleSignals = false;
+        o.requireTty = false;
+        term_ = new TNcursesTerminal(o);
+        if (!TScreen::open(term_)) {
+            term_ = nullptr;
+            return;
+        }
+        app = new BenchApp;
+    }
+    ~Session() {
+        TObject::destroy(app);  // closes the screen
+        std::fclose(out_);
+        std::fclose(in_);
+    }
+    bool ok() const { return app != nullptr; }
+    long written() {
+        std::fflush(out_);
+        struct stat st;
+        fstat(fileno(out_), &st);
+        return static_cast<long>(st.st_size);
+    }
+    // One update: what the program loop does before it waits for input.
+    long flush() {
+        TScreen::flush();
+        return term_->lastFlushCells();
+    }
+    BenchApp* app = nullptr;
+
+private:
+    TNcursesTerminal* term_ = nullptr;
+    FILE* out_ = nullptr;
+    FILE* in_ = nullptr;
+};
+
+void report(benchmark::State& state, long bytes, long cells) {
+    state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+    state.counters["cells"] = benchmark::Counter(static_cast<double>(cells), benchmark::Counter::kAvgIterations);
+}
+
+void BM_FirstPaint(benchmark::State& state) {
+    long bytes = 0, cells = 0;
+    for (auto _ : state) {
+        Session s;
+        if (!s.ok()) {
+            state.SkipWithError("terminal did not open");
+            return;
+        }
+        long before = s.written();
+        s.app->redraw();
+        cells += s.flush();
+        bytes += s.written() - before;
+    }
+    report(state, bytes, cells);
+}
+BENCHMARK(BM_FirstPaint)->Unit(benchmark::kMicrosecond);
+
+void BM_FocusMove(benchmark::State& state) {
+    Session s;
+    if (!s.ok()) {
+        state.SkipWithError("terminal did not open");
+        return;
+    }
+    s.app->redraw();
+    s.flush();
+    long bytes = 0, cells = 0;
+    for (auto _ : state) {
+        long before = s.written();
+        TProgram::deskTop->selectNext(False);
+        cells += s.flush();
+        bytes += s.written() - before;
+    }
+    report(state, bytes, cells);
+}
+BENCHMARK(BM_FocusMove)->Unit(benchmark::kMicrosecond);
+
+void BM_DialogOpenClose(benchmark::State& state) {
+    Session s;
+    if (!s.ok()) {
+        state.SkipWithError("terminal did not open");
+        return;
+    }
+    s.app->redraw();
+    s.flush();
+    long bytes = 0, cells = 0;
+    for (auto _ : state) {
+        long before = s.written();
+        TDialog* d = new TDialog(TRect(15, 6, 65, 18), "Property");
+        TProgram::deskTop->insert(d);
+        cells += s.flush();
+        TObject::destroy(d);
+        cells += s.flush();
+        bytes += s.written() - before;
+    }
+    report(state, bytes, cells);
+}
+BENCHMARK(BM_DialogOpenClose)->Unit(benchmark::kMicrosecond);
+
+// One second without input: five wake-ups, each running idle and an update;
+// the clock's seconds change once.
+void BM_IdleSecond(benchmark::State& state) {
+    Session s;
+    if (!s.ok()) {
+        state.SkipWithError("terminal did not open");
+        return;
+    }
+    s.app->redraw();
+    s.flush();
+    long bytes = 0, cells = 0;
+    for (auto _ : state) {
+        long before = s.written();
+        for (int wake = 0; wake < 5; ++wake) {
+            if (wake == 0) {
+                ++s.app->clock->seconds;
+                s.app->clock->drawView();
+            }
+            s.app->idle();
+            cells += s.flush();
+        }
+        bytes += s.written() - before;
+    }
+    report(state, bytes, cells);
+}
+BENCHMARK(BM_IdleSecond)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,8 @@
+#include "store/i18n.h"
+
+std::string fillIn(const char* translated, std::string_view placeholder, std::string_view value) {
+    std::string text = translated ? translated : "";
+    std::size_t at = text.find(placeholder);
+    if (at != std::string::npos) text.replace(at, placeholder.size(), value.data(), value.size());
+    return text;
+}

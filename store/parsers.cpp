@@ -1,0 +1,137 @@
+#include "store/parsers.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+std::uint8_t profileError = 0;
+
+namespace {
+
+char foldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (foldCase(a[i]) != foldCase(b[i])) return false;
+    return true;
+}
+
+std::string_view skipBlanks(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == ' ') ++i;
+    return s.substr(i);
+}
+
+// The key match shared by the parsers: the key (any case), optional blanks,
+// "=". On a match, value is the rest of the line after the "=".
+bool matchKey(const char* key, std::string_view line, std::string_view& value) {
+    std::size_t n = std::strlen(key);
+    if (line.size() < n || !equalIgnoringCase(line.substr(0, n), std::string_view(key, n))) return false;
+    std::string_view rest = skipBlanks(line.substr(n));
+    if (rest.empty() || rest.front() != '=') return false;
+    value = rest.substr(1);
+    return true;
+}
+
+// The text a boolean or bit value is judged by: the part before its last blank.
+std::string_view judgedText(std::string_view value) {
+    std::size_t blank = value.rfind(' ');
+    return blank == std::string_view::npos ? value : value.substr(0, blank);
+}
+
+}  // namespace
+
+int parseString(const char* key, std::string_view line, std::string& destination) {
+    std::string_view value;
+    if (!matchKey(key, line, value)) return 0;
+    value = skipBlanks(value);
+    if (!value.empty()) destination.assign(value.data(), value.size());
+    return 1;
+}
+
+int parseString(const char* key, std::string_view line, std::optional<std::string>& destination) {
+    std::string_view value;
+    if (!matchKey(key, line, value)) return 0;
+    value = skipBlanks(value);
+    if (!value.empty()) destination.emplace(value.data(), value.size());
+    return 1;
+}
+
+int parseStringBuf(const char* key, std::string_view line, std::string& destination, std::size_t bound) {
+    std::string_view value;
+    if (!matchKey(key, line, value)) return 0;
+    value = skipBlanks(value);
+    if (value.empty()) return 1;
+    if (value.size() > bound) return 0;
+    destination.assign(value.data(), value.size());
+    return 1;
+}
+
+int parseStringMax(const char* key, std::string_view line, std::string& destination, std::size_t bound) {
+    return parseStringBuf(key, line, destination, bound);
+}
+
+int parseDigit(const char* key, std::string_view line, std::uint8_t& destination, std::uint8_t highest) {
+    std::string_view value;
+    if (!matchKey(key, line, value)) return 0;
+    if (value.size() == 1 && value[0] >= '0' && value[0] <= '0' + highest)
+        destination = static_cast<std::uint8_t>(value[0] - '0');
+    return 1;
+}
+
+long parseNumber(std::string_view text, std::int32_t& destination, NumberFormat format) {
+    if (text.size() >= 2 && foldCase(text[0]) == 'n' && foldCase(text[1]) == 'o') {
+        destination = -1;
+        return -1;
+    }
+    static const char allowed[] = "0123456789-abcefABCDF";
+    if (text.empty()) return -1;
+    for (char c : text)
+        if (c == '\0' || !std::strchr(allowed, c)) return -1;
+    // Convert like scanf: an optional sign, then the digits of the base.
+    std::string copy(text);
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(copy.c_str(), &end, format == NumberFormat::Octal ? 8 : 10);
+    if (end == copy.c_str()) return destination;  // nothing converted
+    // The field keeps the low 32 bits of what was converted.
+    destination = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<unsigned long long>(v)));
+    return destination;
+}
+
+int parseNumberKey(const char* key, std::string_view line, std::int32_t& destination, NumberFormat format) {
+    std::string_view value;
+    if (!matchKey(key, line, value)) return 0;
+    parseNumber(value, destination, format);
+    return 1;
+}
+
+int parseBool(const char* key, std::string_view line, std::uint8_t& destination) {
+    std::string_view value;
+    if (!matchKey(key, line, value)) return 0;
+    std::string_view judged = judgedText(skipBlanks(value));
+    if (equalIgnoringCase(judged, "yes"))
+        destination = 1;
+    else if (equalIgnoringCase(judged, "no") || equalIgnoringCase(judged, "none"))
+        destination = 0;
+    else
+        profileError = profileErrorBadValue;
+    return 1;
+}
+
+int parseBit(const char* key, std::string_view line, std::uint8_t& destination, std::uint8_t mask) {
+    std::string_view value;
+    if (!matchKey(key, line, value)) return 0;
+    std::string_view judged = judgedText(skipBlanks(value));
+    if (equalIgnoringCase(judged, "yes"))
+        destination = static_cast<std::uint8_t>(destination | mask);
+    else if (equalIgnoringCase(judged, "no"))
+        destination = static_cast<std::uint8_t>(destination & ~mask);
+    else if (judged.size() == 1 && judged[0] >= '0' && judged[0] <= '9')
+        destination = static_cast<std::uint8_t>((destination & ~mask) | (judged[0] - '0'));
+    else
+        profileError = profileErrorBadValue;
+    return 1;
+}

@@ -1,0 +1,49 @@
+// Readers of one "key=value" line of a profile or ini file against one
+// expected key. Each returns 0 when the line is not that key (so that the
+// caller tries its next key) and stores a good value into the destination.
+// The key compares without regard to letter case and may be followed by
+// blanks before the "="; the line comes with its leading blanks skipped.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The profile reader's error byte: 0 none, 2 out of memory, 16 a bad
+// boolean or bit value. Set to 0 by the reader before each file; only the
+// parsers raise it in between.
+extern std::uint8_t profileError;
+
+constexpr std::uint8_t profileErrorNoMemory = 2;
+constexpr std::uint8_t profileErrorBadValue = 16;
+
+enum class NumberFormat { Decimal, Octal };  // "%ld" and "%lo"
+
+// Heap text; an empty value keeps the old text. 0 not the key; 1 taken.
+int parseString(const char* key, std::string_view line, std::string& destination);
+int parseString(const char* key, std::string_view line, std::optional<std::string>& destination);
+// Text of at most bound characters; an empty value keeps the old text.
+// 0 not the key or the value is longer than bound; 1 taken.
+int parseStringBuf(const char* key, std::string_view line, std::string& destination, std::size_t bound);
+// As parseStringBuf, for a heap-text field.
+int parseStringMax(const char* key, std::string_view line, std::string& destination, std::size_t bound);
+// One character "0" .. highest directly after the "="; anything else is
+// ignored without an error. 0 not the key; 1 taken.
+int parseDigit(const char* key, std::string_view line, std::uint8_t& destination, std::uint8_t highest);
+// A number value: "No..." in any case stores and returns -1; a value that is
+// empty or holds a character other than digits, "-", abcef, ABCDF is
+// rejected (-1, destination unchanged); else converted like scanf would
+// (to 64 bits, saturating), of which the field keeps the low 32 bits, so an
+// octal mode written from a negative value reads back as that value.
+// Returns the destination's value.
+long parseNumber(std::string_view text, std::int32_t& destination, NumberFormat format);
+// parseNumber on the value directly after "=". 0 not the key; 1 taken.
+int parseNumberKey(const char* key, std::string_view line, std::int32_t& destination, NumberFormat format);
+// "Yes" 1, "No"/"None" 0 in any case, the text before the value's last
+// blank compared; else profileError 16. 0 not the key; 1 taken.
+int parseBool(const char* key, std::string_view line, std::uint8_t& destination);
+// "Yes" sets mask, "No" clears it; one digit clears mask and ORs the digit's
+// number; else profileError 16. 0 not the key; 1 taken.
+int parseBit(const char* key, std::string_view line, std::uint8_t& destination, std::uint8_t mask);

@@ -1,0 +1,314 @@
+#include "store/reader.h"
+
+#include "store/frontend.h"
+#include "store/i18n.h"
+#include "store/ini.h"
+#include "store/keys.h"
+#include "store/parsers.h"
+#include "store/profile.h"
+#include "store/tempdir.h"
+#include "store/textfile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <new>
+#include <unordered_map>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+bool realAndEffectiveDiffer() { return ::getuid() != ::geteuid(); }
+
+// The keys of one section of one dialect, in table order.
+using SectionKeys = std::vector<const KeyDescriptor*>;
+
+const SectionKeys& keysOf(Dialect dialect, const char* section) {
+    static const auto index = [] {
+        std::map<std::pair<Dialect, std::string>, SectionKeys> m;
+        for (const KeyDescriptor& k : profileKeys()) m[{k.dialect, k.section}].push_back(&k);
+        return m;
+    }();
+    static const SectionKeys none;
+    auto it = index.find({dialect, section});
+    return it == index.end() ? none : it->second;
+}
+
+// Offers the line to one key; nonzero when the key took it.
+int offerLine(const KeyDescriptor& k, std::string_view line, const KeyContext& context) {
+    FieldRef field = k.field(context);
+    switch (k.kind) {
+        case KeyKind::Boolean:
+            if (auto p = std::get_if<std::uint8_t*>(&field); p && *p) return parseBool(k.key, line, **p);
+            return 0;
+        case KeyKind::Bit:
+            if (auto p = std::get_if<std::uint8_t*>(&field); p && *p)
+                return parseBit(k.key, line, **p, static_cast<std::uint8_t>(k.mask));
+            if (auto p = std::get_if<std::int32_t*>(&field); p && *p) {
+                // Bit keys of a 32-bit field work on its low byte.
+                std::uint8_t low = static_cast<std::uint8_t>(**p & 0xff);
+                int taken = parseBit(k.key, line, low, static_cast<std::uint8_t>(k.mask));
+                if (taken) **p = static_cast<std::int32_t>((static_cast<std::uint32_t>(**p) & ~0xffu) | low);
+                return taken;
+            }
+            return 0;
+        case KeyKind::Digit:
+            if (auto p = std::get_if<std::uint8_t*>(&field); p && *p)
+                return parseDigit(k.key, line, **p, static_cast<std::uint8_t>(k.mask));
+            return 0;
+        case KeyKind::Decimal:
+        case KeyKind::Octal:
+        case KeyKind::FileMode:
+            if (auto p = std::get_if<std::int32_t*>(&field); p && *p)
+                return parseNumberKey(k.key, line, **p,
+                                      k.kind == KeyKind::Decimal ? NumberFormat::Decimal : NumberFormat::Octal);
+            return 0;
+        case KeyKind::Text:
+        case KeyKind::Names:
+            if (auto p = std::get_if<std::string*>(&field); p && *p) return parseString(k.key, line, **p);
+            if (auto p = std::get_if<std::optional<std::string>*>(&field); p && *p)
+                return parseString(k.key, line, **p);
+            return 0;
+        case KeyKind::TextBounded:
+            if (auto p = std::get_if<std::string*>(&field); p && *p)
+                return parseStringBuf(k.key, line, **p, k.bound);
+            return 0;
+    }
+    return 0;
+}
+
+// What the reader does after some keys have taken their line.
+void afterKey(const KeyDescriptor& k, Dialect dialect) {
+    ProfileSettingsBlock& p = ProfileSettings;
+    if (dialect == Dialect::New && std::strcmp(k.key, "TempPath") == 0) {
+        struct stat st;
+        if (!p.TempPath.empty() && ::stat(p.TempPath.c_str(), &st) != 0) {
+            p.TempPath.clear();
+            findTempDir(512, p.TempPath);
+        }
+        return;
+    }
+    if (k.share != KeyShare::ToAllGroups) return;
+    if (std::strcmp(k.key, "CopyWithPath") == 0) {
+        p.suspiciousActions.CopyWithPath = p.corruptedActions.CopyWithPath = p.infectedActions.CopyWithPath;
+    } else if (std::strcmp(k.key, "ChangeExt") == 0) {
+        p.suspiciousActions.ChangeExt = p.corruptedActions.ChangeExt = p.infectedActions.ChangeExt;
+    } else if (std::strcmp(k.key, "NewExtension") == 0) {
+        p.suspiciousActions.NewExtension = p.infectedActions.NewExtension;
+        p.corruptedActions.NewExtension = p.infectedActions.NewExtension;
+    }
+}
+
+enum class TextDialect { Old, New, Neither };
+
+TextDialect dialectOf(std::string_view text) {
+    auto has = [&](const char* marker) { return text.find(marker) != std::string_view::npos; };
+    bool old = has("[Location]") && has("[Actions]");
+    bool fresh = has("[Report]") || has("[ActionWithInfected]") || has("[ActionWithSuspicion]") ||
+                 has("[TempFiles]");
+    if (old && fresh) return TextDialect::Neither;
+    return old ? TextDialect::Old : TextDialect::New;
+}
+
+void releaseRecordsAfter(ObjectRecord* record) {
+    ObjectRecord* r = record->next;
+    record->next = nullptr;
+    while (r) {
+        ObjectRecord* next = r->next;
+        freeObjectRecord(r);
+        r = next;
+    }
+}
+
+void readLines(std::string_view text, Dialect dialect) {
+    const std::vector<const char*>& sections = profileSections(dialect);
+    const char* section = nullptr;
+    int objectCount = 0;
+    ObjectRecord* lastObject = objectList;  // where a further "[Object]" is linked
+    if (dialect == Dialect::New) currentObject = objectList;
+
+    forEachLine(text, [&](std::string_view line) {
+        if (line.front() == '[') {
+            std::string_view rest = line.substr(1);
+            section = nullptr;
+            for (const char* name : sections) {
+                std::size_t n = std::strlen(name);
+                if (rest.size() == n + 1 && rest.back() == ']' && equalIgnoringCase(rest.substr(0, n), name)) {
+                    section = name;
+                    break;
+                }
+            }
+            if (section && dialect == Dialect::New && std::strcmp(section, "Object") == 0) {
+                if (objectCount > 0) {
+                    ObjectRecord* record = newObjectRecord();
+                    if (record && lastObject) {
+                        releaseRecordsAfter(lastObject);
+                        lastObject->next = record;
+                        lastObject = record;
+                    } else {
+                        freeObjectRecord(record);
+                        record = nullptr;
+                    }
+                    currentObject = record;  // null: the keys of this section are ignored
+                }
+                ++objectCount;
+            }
+            return true;
+        }
+        if (!section) return true;
+        KeyContext context;
+        context.record = dialect == Dialect::New ? currentObject : objectList;
+        context.head = objectList;
+        context.settings = &ProfileSettings;
+        for (const KeyDescriptor* k : keysOf(dialect, section)) {
+            if (offerLine(*k, line, context)) {
+                afterKey(*k, dialect);
+                break;
+            }
+        }
+        return profileError != profileErrorNoMemory;
+    });
+}
+
+// The name part of the post-pass. The names were all released when the load
+// began, so every name that exists was added here: an index of them gives
+// the answer of findObjectName without walking every chain for every name,
+// and the list's tail is kept for appending, so that a file of very many
+// names loads in linear time with the same result.
+class NamePass {
+public:
+    NamePass() {
+        for (tail_ = objectList; tail_ && tail_->next;) tail_ = tail_->next;
+    }
+
+    void addNames(ObjectRecord* r, std::string_view names) {
+        std::size_t i = 0;
+        while (i < names.size()) {
+            std::size_t start = names.find_first_not_of("; ", i);
+            if (start == std::string_view::npos) break;
+            std::size_t end = names.find_first_of("; ", start);
+            if (end == std::string_view::npos) end = names.size();
+            addName(r, names.substr(start, end - start));
+            i = end;
+        }
+    }
+
+private:
+    void addName(ObjectRecord* r, std::string_view token) {
+        std::uint8_t kind = nameKindPlain;
+        if (token.front() == '*') {
+            kind = nameKindSelected;
+            token.remove_prefix(1);
+        } else if (token.front() == '.') {
+            kind = nameKindExcluded;
+            token.remove_prefix(1);
+        }
+        if (token.size() > 3 && token.back() == '/') token.remove_suffix(1);
+        std::string key = objectNameKey(token);
+        auto found = index_.find(key);
+        if (found != index_.end()) {
+            // As addPath does for a name that some record holds already.
+            found->second->kind = static_cast<std::uint8_t>(found->second->kind | kind);
+            return;
+        }
+        ObjectRecord* owner = r;
+        if (r->firstName) {
+            owner = newObjectRecord();
+            if (!owner) return;
+            copyObjectSettings(owner, r);
+            owner->next = nullptr;
+            tail_->next = owner;
+            tail_ = owner;
+        }
+        // addPath's append, without its search: the index has answered it.
+        ObjectName* entry = new (std::nothrow) ObjectName();
+        if (!entry) return;
+        entry->name.assign(token.data(), token.size());
+        entry->kind = kind;
+        if (owner->lastName)
+            owner->lastName->next = entry;
+        else
+            owner->firstName = entry;
+        owner->lastName = entry;
+        index_.emplace(std::move(key), entry);
+    }
+
+    ObjectRecord* tail_ = nullptr;
+    std::unordered_map<std::string, ObjectName*> index_;
+};
+
+// Gives the records their names from namesText and settles the values that
+// depend on other records or on the process.
+void postPass() {
+    bool noticed = false;
+    NamePass names;
+    for (ObjectRecord* r = objectList; r; r = r->next) {
+        currentObject = r;
+        r->linkFlags = static_cast<std::uint8_t>(r->linkFlags | (objectList->linkFlags & linkSymlinksMask));
+        if (r->namesText) {
+            std::string text = std::move(*r->namesText);
+            r->namesText.reset();
+            names.addNames(r, text);
+        }
+        if (r->Sectors && userIdsDiffer()) {
+            r->Sectors = 0;
+            if (!noticed) {
+                noticed = true;
+                std::fputs(tr("Only root can scan sectors. I disabled sectors scan\n"), stdout);
+                std::fflush(stdout);
+            }
+        }
+        rebuildActionCode(*r);
+    }
+    currentObject = nullptr;
+}
+
+}  // namespace
+
+bool (*userIdsDiffer)() = realAndEffectiveDiffer;
+
+int loadProfile(std::string& name, std::size_t capacity) {
+    for (ObjectRecord* r = objectList; r; r = r->next) releaseNameChain(r);
+
+    std::string path;
+    findConfigFile(name, capacity, path, ".prf");
+    profileError = 0;
+
+    std::string bytes;
+    long size = 0;
+    switch (readTextFile(path, bytes, size)) {
+        case TextFileResult::OpenFailed:
+            postPass();
+            return 0;
+        case TextFileResult::NoMemory:
+            if (path.size() < capacity) name = path;
+            return profileErrorNoMemory;
+        case TextFileResult::NotReadable:
+        case TextFileResult::CloseFailed:
+            if (path.size() < capacity) name = path;
+            return 8;
+        case TextFileResult::Read:
+            if (path.size() < capacity) name = path;
+            break;
+    }
+
+    std::string_view text = textBeforeNul(bytes);
+    switch (dialectOf(text)) {
+        case TextDialect::Neither:
+            errorBox(1, "%s",
+                     fillIn(tr("I dont know type of this profile(%s)! Program will be use with default parameters.\n"),
+                            "%s", path)
+                         .c_str());
+            break;
+        case TextDialect::Old: readLines(text, Dialect::Old); break;
+        case TextDialect::New: readLines(text, Dialect::New); break;
+    }
+    bytes.clear();
+    bytes.shrink_to_fit();
+    postPass();
+    return profileError;
+}

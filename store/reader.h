@@ -1,0 +1,18 @@
+// Reading a ".prf" profile of either dialect into objectList and
+// ProfileSettings.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Reads the profile named in name (completed with ".prf" when its last part
+// has no dot, found like the ini file). name acts as a buffer of capacity
+// bytes: on return it holds the path of the file read when that fits.
+// Result: 0 read (also when the file cannot be opened or is of neither
+// dialect); 2 out of memory; 8 the file could not be read; 16 read, with at
+// least one bad boolean or bit value.
+int loadProfile(std::string& name, std::size_t capacity);
+
+// Whether the real and effective user ids of the process differ; the reader
+// then clears the sector scan of every record. Tests may replace it.
+extern bool (*userIdsDiffer)();

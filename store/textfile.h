@@ -1,0 +1,43 @@
+// Reading a whole configuration or profile file into memory and cutting it
+// into lines, shared by the profile reader and the ini reader.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+enum class TextFileResult {
+    Read,         // bytes hold the whole file
+    OpenFailed,   // missing or no permission
+    NotReadable,  // not a regular file, its size unknown, or the read failed
+    NoMemory,     // no buffer for the file's size
+    CloseFailed,
+};
+
+// Reads the file at path whole. Never blocks: a FIFO or device is refused
+// (NotReadable) without reading from it. size receives the file's size as
+// far as it is known (-1 when not even that).
+TextFileResult readTextFile(const std::string& path, std::string& bytes, long& size);
+
+// The text up to its first NUL byte, as the readers see it.
+std::string_view textBeforeNul(std::string_view bytes);
+
+// Calls visit(line) for each line of text: lines end at every run of CR and
+// LF bytes, leading blanks are skipped and empty lines are not visited.
+// Stops when visit returns false.
+template <typename Visit>
+void forEachLine(std::string_view text, Visit visit) {
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n) {
+        std::size_t end = i;
+        while (end < n && text[end] != '\r' && text[end] != '\n') ++end;
+        std::size_t start = i;
+        while (start < end && text[start] == ' ') ++start;
+        if (start < end && !visit(text.substr(start, end - start))) return;
+        i = end;
+        while (i < n && (text[i] == '\r' || text[i] == '\n')) ++i;
+    }
+}
+
+// ASCII comparison without regard to letter case.
+bool equalIgnoringCase(std::string_view a, std::string_view b);

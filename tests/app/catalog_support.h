@@ -1,0 +1,22 @@
+// A small message catalogue of a test language ("xx"), compiled with msgfmt
+// into a temporary folder, and the environment that selects it.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// Writes a .po of the pairs (English text, test translation) and compiles
+// it to <dir>/xx/LC_MESSAGES/scanbase.mo; dir is empty on failure. The
+// folder is removed with the object.
+struct TestCatalogue {
+    explicit TestCatalogue(const std::vector<std::pair<std::string, std::string>>& texts);
+    ~TestCatalogue();
+    TestCatalogue(const TestCatalogue&) = delete;
+    TestCatalogue& operator=(const TestCatalogue&) = delete;
+    std::string dir;
+};
+
+// LC_ALL=C.UTF-8 and LANGUAGE=xx, so that a bound catalogue under the
+// returned folder is used.
+void selectTestLanguage();

@@ -1,0 +1,54 @@
+#include "app/catalog.h"
+#include "app/cmdline.h"
+
+#include <gtest/gtest.h>
+#include <libintl.h>
+
+#include "catalog_support.h"
+
+namespace {
+
+TEST(MessageCatalogue, BoundCatalogueTranslatesTheSystemsTexts) {
+    TestCatalogue cat({
+        {"Quit program without saving?", "Xx quit xx?"},
+        {"Bad option %s%c\n", "Xx option %s%c xx\n"},
+    });
+    ASSERT_FALSE(cat.dir.empty());
+    selectTestLanguage();
+    EXPECT_STREQ(dgettext("scanbase", "Quit program without saving?"), "Quit program without saving?");
+    setUpMessageCatalogue(cat.dir.c_str());
+    EXPECT_STREQ(dgettext("scanbase", "Quit program without saving?"), "Xx quit xx?");
+    EXPECT_STREQ(gettext("Quit program without saving?"), "Xx quit xx?");  // the default domain too
+    EXPECT_STREQ(dgettext("scanbase", "Not in the catalogue"), "Not in the catalogue");
+
+    // The option reader looks its texts up in the catalogue.
+    const char* argv[] = {"tezvorel", "-uq"};
+    EXPECT_EQ(readCommandLine(2, argv).output, "Xx option -uq xx\n");
+}
+
+TEST(MessageCatalogue, UsageTextComesFromTheCatalogue) {
+    const std::string usage =
+        "\nUsage: %s [options][...]\nValid options are:\n"
+        "    -g work with main profile          \n"
+        "    -ua=username add profile to user   \n"
+        "    -ud=username delete users profiles \n"
+        "    -v get program version             \n"
+        "    -e default language                \n";
+    TestCatalogue cat({{usage, std::string("\nXx %s xx\n")}});
+    ASSERT_FALSE(cat.dir.empty());
+    selectTestLanguage();
+    setUpMessageCatalogue(cat.dir.c_str());
+    EXPECT_EQ(usageText(), "\nXx tezvorel xx\n");
+    // The version banner is never translated.
+    EXPECT_EQ(versionBanner().substr(0, 38), "Velmora Anti-Virus for  Linux  (Vorel)");
+}
+
+TEST(MessageCatalogue, WithoutSetUpTextsStayEnglish) {
+    TestCatalogue cat({{std::string("Quit program without saving?"), std::string("Xx quit xx?")}});
+    ASSERT_FALSE(cat.dir.empty());
+    selectTestLanguage();
+    // The catalogue exists, but nothing selected the locale or bound it.
+    EXPECT_STREQ(dgettext("scanbase", "Quit program without saving?"), "Quit program without saving?");
+}
+
+}  // namespace

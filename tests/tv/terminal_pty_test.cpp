@@ -1,0 +1,320 @@
+// The ncurses terminal in a real terminal: the demo program runs inside a
+// private tmux server; the tests drive it with keys and signals and read the
+// screen back, polling with a bounded wait.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "tv/events.h"
+
+namespace {
+
+std::string binDir() {
+    const char* env = std::getenv("VOREL_BIN_DIR");
+    return env && *env ? env : VOREL_BIN_DIR;
+}
+
+std::string demo() { return binDir() + "/tvterm-demo"; }
+
+std::string readFile(const std::string& path) {
+    std::ifstream f(path);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+std::string repeat(const char* s, int n) {
+    std::string r;
+    for (int i = 0; i < n; ++i)
+        r += s;
+    return r;
+}
+
+// Single quotes for sh.
+std::string q(const std::string& s) {
+    std::string r = "'";
+    for (char c : s) {
+        if (c == '\'')
+            r += "'\\''";
+        else
+            r += c;
+    }
+    return r + "'";
+}
+
+class Tmux {
+public:
+    Tmux() {
+        static int counter = 0;
+        char tmpl[] = "/tmp/vorel-tvterm-XXXXXX";
+        dir_ = mkdtemp(tmpl) ? tmpl : "/tmp";
+        socket_ = "vorel-tvterm-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+        std::ofstream conf(dir_ + "/tmux.conf");
+        conf << "set -g default-terminal tmux-256color\n"
+             << "set -g history-limit 100\n";
+    }
+    ~Tmux() {
+        run("kill-server");
+        std::system(("rm -rf " + q(dir_)).c_str());
+    }
+    const std::string& dir() const { return dir_; }
+
+    std::string run(const std::string& args) {
+        std::string cmd = "env -u TMUX LANG=C.UTF-8 tmux -u -L " + socket_ + " -f " + q(dir_ + "/tmux.conf") +
+                          " " + args + " 2>&1";
+        std::string out;
+        if (FILE* p = popen(cmd.c_str(), "r")) {
+            char buf[4096];
+            size_t n;
+            while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+                out.append(buf, n);
+            pclose(p);
+        }
+        return out;
+    }
+    // Starts a shell command in a w x h window.
+    void start(const std::string& shellCmd, int w = 80, int h = 24) {
+        run("new-session -d -x " + std::to_string(w) + " -y " + std::to_string(h) + " " + q(shellCmd));
+    }
+    std::string screen() { return run("capture-pane -p -t 0"); }
+    std::string line(int n) {
+        std::istringstream s(screen());
+        std::string l;
+        for (int i = 0; i <= n && std::getline(s, l); ++i) {
+        }
+        return l;
+    }
+    void keys(const std::string& names) { run("send-keys -t 0 " + names); }
+    void text(const std::string& t) { run("send-keys -t 0 -l " + q(t)); }
+    bool waitFor(const std::function<bool()>& ok, int ms = 10000) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            if (ok())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return ok();
+    }
+    bool waitScreen(const std::string& what, int ms = 10000) {
+        return waitFor([&] { return screen().find(what) != std::string::npos; }, ms);
+    }
+    bool waitFile(const std::string& name, int ms = 10000) {
+        return waitFor([&] { return exists(dir_ + "/" + name) && !readFile(dir_ + "/" + name).empty(); }, ms);
+    }
+
+private:
+    std::string dir_;
+    std::string socket_;
+};
+
+// The demo under a wrapper that records the terminal settings before and
+// after and the exit status.
+std::string wrapped(const std::string& dir, const std::string& cmd) {
+    return "stty -g > " + dir + "/before; " + cmd + "; echo $? > " + dir + "/status; stty -g > " + dir +
+           "/after; sleep 60";
+}
+
+std::string keyLine(int n, unsigned code) {
+    char b[32];
+    std::snprintf(b, sizeof b, "key #%d %04X", n, code);
+    return b;
+}
+
+TEST(TerminalPty, FirstScreenDrawnWithUnicodeBoxes) {
+    Tmux t;
+    t.start("env LANG=C.UTF-8 " + demo());
+    ASSERT_TRUE(t.waitScreen("size 80x24")) << t.screen();
+    std::string s = t.screen();
+    EXPECT_EQ(t.line(0), "╔" + repeat("═", 78) + "╗");
+    for (const char* part : {"║ ┌────────────────────────────┐", "│ Box Привет", "▀▄█░▒▓ blocks", "╚═══"})
+        EXPECT_NE(s.find(part), std::string::npos) << part << "\n" << s;
+}
+
+TEST(TerminalPty, ApplicationDrawsItsWindowsAndFollowsFocusAndSize) {
+    Tmux t;
+    t.start(wrapped(t.dir(), "env LANG=C.UTF-8 " + demo() + " app"));
+    ASSERT_TRUE(t.waitScreen("╔═══════════════ Second ")) << t.screen();
+    EXPECT_NE(t.screen().find("░░┌─────────────── Demo ─"), std::string::npos) << t.screen();
+    t.keys("Tab");
+    ASSERT_TRUE(t.waitScreen("░░╔═══════════════ Demo ═")) << t.screen();
+    EXPECT_NE(t.screen().find("║ond ────"), std::string::npos) << t.screen();
+    t.run("resize-window -t 0 -x 100 -y 30");
+    // The desktop now reaches the new last lines.
+    ASSERT_TRUE(t.waitFor([&] { return t.line(28) == repeat("░", 100); })) << t.screen();
+    t.text("q");
+    ASSERT_TRUE(t.waitFile("after")) << t.screen();
+    EXPECT_EQ(readFile(t.dir() + "/status"), "0\n");
+    EXPECT_EQ(readFile(t.dir() + "/before"), readFile(t.dir() + "/after"));
+}
+
+TEST(TerminalPty, ResizeRedrawsTheScreen) {
+    Tmux t;
+    t.start("env LANG=C.UTF-8 " + demo());
+    ASSERT_TRUE(t.waitScreen("size 80x24")) << t.screen();
+    t.run("resize-window -t 0 -x 100 -y 30");
+    ASSERT_TRUE(t.waitScreen("size 100x30 repaint 0 resize 1")) << t.screen();
+    ASSERT_TRUE(t.waitFor([&] { return t.line(29).rfind("╚", 0) == 0; })) << t.screen();
+    std::string top = t.line(0);
+    EXPECT_EQ(top.substr(top.size() - 3), "╗");
+    t.run("resize-window -t 0 -x 60 -y 20");
+    ASSERT_TRUE(t.waitScreen("size 60x20 repaint 0 resize 2")) << t.screen();
+    EXPECT_TRUE(t.waitFor([&] { return t.line(19).rfind("╚", 0) == 0; })) << t.screen();
+}
+
+TEST(TerminalPty, StopAndContinueRestoreTheScreen) {
+    Tmux t;
+    t.start("env -i PATH=/usr/bin:/bin HOME=" + t.dir() +
+            " LANG=C.UTF-8 TERM=tmux-256color PS1='$ ' bash --norc --noprofile -i");
+    ASSERT_TRUE(t.waitScreen("$")) << t.screen();
+    t.text(demo());
+    t.keys("Enter");
+    ASSERT_TRUE(t.waitScreen("size 80x24 repaint 0")) << t.screen();
+
+    // Ctrl-Z from the keyboard: the shell gets its screen back.
+    t.keys("C-z");
+    ASSERT_TRUE(t.waitScreen("Stopped")) << t.screen();
+    EXPECT_EQ(t.screen().find("size 80x24"), std::string::npos);
+    t.text("fg");
+    t.keys("Enter");
+    ASSERT_TRUE(t.waitScreen("size 80x24 repaint 1")) << t.screen();
+    EXPECT_NE(t.screen().find("│ Box Привет"), std::string::npos) << t.screen();
+
+    // The program stops itself, as the Unix Shell command does.
+    t.text("z");
+    ASSERT_TRUE(t.waitFor([&] { return t.screen().find("size 80x24") == std::string::npos; })) << t.screen();
+    t.text("fg");
+    t.keys("Enter");
+    ASSERT_TRUE(t.waitScreen("size 80x24 repaint 2")) << t.screen();
+    EXPECT_NE(t.screen().find("╚═══"), std::string::npos) << t.screen();
+    t.text("a");
+    EXPECT_TRUE(t.waitScreen(keyLine(2, 'a'))) << t.screen();  // 'z' was key 1
+}
+
+TEST(TerminalPty, StopWithoutJobControlGoesOn) {
+    Tmux t;
+    // Started straight from tmux, nobody could continue a stopped program.
+    t.start("env LANG=C.UTF-8 " + demo());
+    ASSERT_TRUE(t.waitScreen("size 80x24 repaint 0")) << t.screen();
+    t.text("z");
+    ASSERT_TRUE(t.waitScreen("repaint 1")) << t.screen();
+    t.text("a");
+    EXPECT_TRUE(t.waitScreen(keyLine(2, 'a'))) << t.screen();
+}
+
+TEST(TerminalPty, InterruptAsksBeforeQuitting) {
+    Tmux t;
+    t.start(wrapped(t.dir(), "env LANG=C.UTF-8 " + demo()));
+    ASSERT_TRUE(t.waitScreen("size 80x24")) << t.screen();
+    const std::string question = "Warning: are you sure you want to quit ?";
+
+    // Any other answer puts the screen back and the program goes on.
+    t.keys("C-c");
+    ASSERT_TRUE(t.waitFor([&] { return t.line(0).rfind(question, 0) == 0; })) << t.screen();
+    t.text("n");
+    ASSERT_TRUE(t.waitFor([&] { return t.line(0).rfind("╔═══", 0) == 0; })) << t.screen();
+    t.text("a");
+    ASSERT_TRUE(t.waitScreen(keyLine(1, 'a'))) << t.screen();
+
+    // Ctrl-\ asks the same; "Y" ends with status 1 and the terminal as it was.
+    t.keys("C-\\\\");
+    ASSERT_TRUE(t.waitFor([&] { return t.line(0).rfind(question, 0) == 0; })) << t.screen();
+    t.text("Y");
+    ASSERT_TRUE(t.waitFile("after")) << t.screen();
+    EXPECT_EQ(readFile(t.dir() + "/status"), "1\n");
+    EXPECT_EQ(readFile(t.dir() + "/before"), readFile(t.dir() + "/after"));
+}
+
+TEST(TerminalPty, FatalSignalLeavesASaneTerminal) {
+    struct {
+        int sig;
+        const char* status;
+    } cases[] = {{SIGTERM, "143\n"}, {SIGHUP, "129\n"}, {SIGSEGV, "139\n"}, {SIGABRT, "134\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sig);
+        Tmux t;
+        t.start(wrapped(t.dir(), "ulimit -c 0; env LANG=C.UTF-8 " + demo()));
+        ASSERT_TRUE(t.waitScreen("pid ")) << t.screen();
+        std::string row = t.line(10);
+        int pid = std::atoi(row.substr(row.find("pid ") + 4).c_str());
+        ASSERT_GT(pid, 1) << row;
+        ASSERT_EQ(kill(pid, c.sig), 0);
+        ASSERT_TRUE(t.waitFile("after")) << t.screen();
+        EXPECT_EQ(readFile(t.dir() + "/status"), c.status);
+        EXPECT_EQ(readFile(t.dir() + "/before"), readFile(t.dir() + "/after"));
+        // Back on the normal screen, the program's screen gone.
+        EXPECT_EQ(t.screen().find("size 80x24"), std::string::npos) << t.screen();
+    }
+}
+
+TEST(TerminalPty, UnusableTerminalFailsCleanly) {
+    struct {
+        const char* name;
+        std::string cmd;
+        const char* message;
+    } cases[] = {
+        {"no TERM", "env -u TERM " + demo() + " >OUT", "TERM is not set"},
+        {"unknown TERM", "env TERM=no-such-terminal " + demo(), "unknown terminal type 'no-such-terminal'"},
+        {"no terminal", demo() + " </dev/null >OUT", "must be a terminal"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tmux t;
+        std::string cmd = c.cmd;
+        size_t at = cmd.find("OUT");
+        if (at != std::string::npos)
+            cmd.replace(at, 3, t.dir() + "/out");
+        t.start(wrapped(t.dir(), cmd + " 2>" + t.dir() + "/err"));
+        ASSERT_TRUE(t.waitFile("after")) << t.screen();
+        EXPECT_EQ(readFile(t.dir() + "/status"), "1\n");
+        EXPECT_NE(readFile(t.dir() + "/err").find(c.message), std::string::npos) << readFile(t.dir() + "/err");
+        EXPECT_EQ(readFile(t.dir() + "/out"), "");
+        EXPECT_EQ(readFile(t.dir() + "/before"), readFile(t.dir() + "/after"));
+    }
+}
+
+TEST(TerminalPty, KeysArriveAsKeyCodes) {
+    struct {
+        const char* keys;  // tmux key names, or hex bytes after "-H "
+        unsigned code;
+    } cases[] = {
+        {"M-x", kbAltX}, {"M-f", kbAltF}, {"F1", kbF1}, {"F5", kbF5}, {"F10", kbF10}, {"F12", kbF12},
+        {"Up", kbUp}, {"Down", kbDown}, {"Left", kbLeft}, {"Right", kbRight}, {"C-Left", kbCtrlLeft},
+        {"C-Right", kbCtrlRight}, {"Home", kbHome}, {"End", kbEnd}, {"PPage", kbPgUp}, {"NPage", kbPgDn},
+        {"C-PPage", kbCtrlPgUp}, {"C-NPage", kbCtrlPgDn}, {"IC", kbIns}, {"DC", kbDel}, {"BSpace", kbBack},
+        {"C-h", kbBack}, {"Tab", kbTab}, {"BTab", kbShiftTab}, {"Enter", kbEnter}, {"Escape", kbEsc},
+        {"C-s", kbCtrlS}, {"C-q", kbCtrlQ}, {"C-a", kbCtrlA}, {"C-v", kbCtrlV},
+        {"-H 1b 5b 31 3b 35 44", kbCtrlLeft}, {"-H 1b 4f 64", kbCtrlLeft}, {"-H 1b 5b 5b 41", kbF1},
+        {"-H 1b 5b 31 31 7e", kbF1}, {"-H 1b 5b 34 7e", kbEnd}, {"-H 1b 5b 35 5e", kbCtrlPgUp},
+        {"-H d0 b0", 0xC1},
+    };
+    Tmux t;
+    t.start("env LANG=C.UTF-8 " + demo());
+    ASSERT_TRUE(t.waitScreen("size 80x24")) << t.screen();
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        t.keys(c.keys);
+        EXPECT_TRUE(t.waitScreen(keyLine(++n, c.code), 5000)) << t.line(8);
+    }
+    t.text("q");
+    EXPECT_TRUE(t.waitFor([&] { return t.screen().find("size 80x24") == std::string::npos; }));
+}
+
+}  // namespace
