@@ -462,7 +462,7 @@ void TNcursesTerminal::buildGlyphs() {
         size_t n = std::wcrtomb(buf, static_cast<wchar_t>(u), &st);
         return n != static_cast<size_t>(-1) && wcwidth(static_cast<wchar_t>(u)) == 1;
     };
-    charMode_ = encodable(0x2500) ? charsUnicode : charsAcs;
+    charMode_ = encodable(0x2500) ? charsLocale : charsAcs;
     for (int c = 0; c < 256; ++c) {
         Glyph& g = impl_->glyphs[c];
         unsigned u = koi8ToUnicode(static_cast<uchar>(c));
