@@ -944,3 +944,17 @@ void TNcursesTerminal::getEvent(TEvent& event) {
         }
     }
 }
+
+// The curses library keeps a few of its colour-pair records (a search tree)
+// past the end of its screen; they are not ours to free. Leak checks of
+// sanitizer builds skip them.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) && !defined(__SANITIZE_ADDRESS__)
+#define __SANITIZE_ADDRESS__ 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:tsearch\nleak:libncursesw.so\n";
+}
+#endif
