@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "tv/events.h"
 #include "tv/ttypes.h"
 
 class TView;
