@@ -40,6 +40,19 @@ public:
                                    *new TMenuItem("~D~elete", cmDelete2, kbAltD));
     }
 
+    // F10 posts cmMenu and goes on as a key, as the program's own event
+    // source does it.
+    void getEvent(TEvent& event) override {
+        TApplication::getEvent(event);
+        if (event.what == evKeyDown && event.keyDown.keyCode == kbF10) {
+            TEvent menu;
+            menu.what = evCommand;
+            menu.message.command = cmMenu;
+            menu.message.infoPtr = this;
+            putEvent(menu);
+        }
+    }
+
     void handleEvent(TEvent& event) override {
         TApplication::handleEvent(event);
         if (event.what == evCommand && (event.message.command >= 1000 || event.message.command == cmDelete2)) {
@@ -114,6 +127,9 @@ TEST_F(MenuTest, KeysChooseCommands) {
         {"Alt-X fires Exit", {kbAltX}, {cmExit}},
         {"Alt plus a title's letter opens that menu before item keys count", {kbAltS, kbEnter}, {cmScanNow}},
         {"cmMenu opens the bar; Enter drops the box; Enter chooses", {MENU, kbEnter, kbEnter}, {cmSave}},
+        {"F10 opens the bar", {kbF10, kbRight, kbEnter, kbEnter}, {cmScanNow}},
+        {"F10 in an open box goes back to the bar", {kbAltE, kbF10, kbLeft, kbDown, kbEnter}, {cmScanNow}},
+        {"F10 then Esc chooses nothing", {kbF10, kbEsc}, {}},
         {"arrows move along the bar and down a box", {MENU, kbRight, kbRight, kbDown, kbDown, kbEnter}, {cmPaste2}},
         {"Alt+letter then an item's letter", {kbAltE, 'p'}, {cmPaste2}},
         {"an item's letter in upper case", {kbAltE, 'P'}, {cmPaste2}},
