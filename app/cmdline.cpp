@@ -1,21 +1,9 @@
 #include "app/cmdline.h"
 
-#include <libintl.h>
-
 #include "app/version.h"
+#include "store/i18n.h"
 
 namespace {
-
-const char* translated(const char* text) { return dgettext("scanbase", text); }
-
-// The text with its first occurrence of placeholder replaced by value; a
-// catalogue text is never handed to printf.
-std::string fillIn(const char* text, const std::string& placeholder, const std::string& value) {
-    std::string out(text);
-    std::size_t at = out.find(placeholder);
-    if (at != std::string::npos) out.replace(at, placeholder.size(), value);
-    return out;
-}
 
 const char* const usageFormat =
     "\nUsage: %s [options][...]\nValid options are:\n"
@@ -48,7 +36,7 @@ void appendBounded(std::string& list, const char* item, char separator, std::siz
 
 }  // namespace
 
-std::string usageText() { return fillIn(translated(usageFormat), "%s", "tezvorel"); }
+std::string usageText() { return fillIn(tr(usageFormat), "%s", "tezvorel"); }
 
 std::string versionBanner() {
     return std::string("Velmora Anti-Virus for  Linux  (Vorel)") + " build " + vorelBuild + ", built on " +
@@ -84,8 +72,8 @@ CommandLine readCommandLine(int argc, const char* const* argv) {
             } else if (arg[2] == 'd') {
                 readUserFileOption(line, arg, 0x2000);
             } else if (arg[2] != '\0') {
-                std::string message = fillIn(translated("Bad option %s%c\n"), "%s", "-u");
-                line.output += fillIn(message.c_str(), "%c", std::string(1, arg[2]));
+                std::string message = fillIn(tr("Bad option %s%c\n"), "%s", "-u");
+                line.output += fillIn(message.c_str(), "%c", std::string_view(arg + 2, 1));
             }
             break;
         case 'S':

@@ -1,0 +1,217 @@
+#include "store/editing.h"
+
+namespace prfedit {
+
+static bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+bool nextLine(std::string_view text, size_t& pos, LineRef& line) {
+    size_t p = pos;
+    while (p < text.size() && isLineEnd(text[p])) ++p;
+    if (p >= text.size()) {
+        pos = p;
+        return false;
+    }
+    line.begin = p;
+    while (p < text.size() && !isLineEnd(text[p])) ++p;
+    line.end = p;
+    if (p < text.size()) {
+        line.hasEnd = true;
+        ++p;
+        if (p < text.size() && text[p] == '\n') ++p;
+    } else {
+        line.hasEnd = false;
+    }
+    line.next = p;
+    pos = p;
+    return true;
+}
+
+bool nextLineIsOpener(std::string_view text, size_t pos) {
+    while (pos < text.size() && isLineEnd(text[pos])) ++pos;
+    return pos < text.size() && text[pos] == '[';
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        unsigned char a = static_cast<unsigned char>(text[i]);
+        unsigned char b = static_cast<unsigned char>(prefix[i]);
+        if (a >= 'A' && a <= 'Z') a = static_cast<unsigned char>(a + 32);
+        if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b + 32);
+        if (a != b) return false;
+    }
+    return true;
+}
+
+}  // namespace prfedit
+
+using prfedit::LineRef;
+using prfedit::nextLine;
+using prfedit::nextLineIsOpener;
+using prfedit::startsWithNoCase;
+
+namespace {
+std::string_view lineText(std::string_view text, const LineRef& l) {
+    return text.substr(l.begin, l.end - l.begin);
+}
+}  // namespace
+
+const char* yesNoText(unsigned char flag) { return flag ? "Yes" : "No"; }
+
+std::string setKey(std::string_view file, std::string_view section, std::string_view key,
+                   std::string_view value) {
+    std::string out;
+    out.reserve(file.size() + section.size() + key.size() + value.size() + 64);
+    size_t pos = 0;
+    LineRef l;
+    while (nextLine(file, pos, l)) {
+        std::string_view line = lineText(file, l);
+        if (startsWithNoCase(line, section)) {
+            out += line;
+            out += "\r\n";
+            LineRef k;
+            for (;;) {
+                if (!nextLine(file, pos, k)) {
+                    out += key;
+                    out += value;
+                    return out;
+                }
+                std::string_view kl = lineText(file, k);
+                if (startsWithNoCase(kl, key)) {
+                    out += key;
+                    out += value;
+                    if (k.hasEnd) {
+                        std::string_view rest = file.substr(k.next);
+                        out += "\r\n";
+                        if (!rest.empty() && rest[0] == '[') out += "\r\n";
+                        out += rest;
+                    }
+                    return out;
+                }
+                if (kl[0] == '[') {
+                    out += key;
+                    out += value;
+                    out += "\r\n\r\n";
+                    out += kl;
+                    out += "\r\n";
+                    out += file.substr(k.next);
+                    return out;
+                }
+                out += kl;
+                out += "\r\n";
+            }
+        }
+        out += line;
+        out += "\r\n";
+        if (nextLineIsOpener(file, pos)) out += "\r\n";
+    }
+    if (!file.empty()) out += "\r\n";
+    out += section;
+    out += "\r\n";
+    out += key;
+    out += value;
+    return out;
+}
+
+int findObjectSection(std::string_view text, std::string_view names) {
+    size_t pos = 0;
+    LineRef l;
+    while (nextLine(text, pos, l)) {
+        std::string_view line = lineText(text, l);
+        if (line[0] == '[') break;
+        if (!startsWithNoCase(line, "Names=")) continue;
+        std::string_view v = line.substr(6);
+        while (!v.empty() && v[0] == ' ') v.remove_prefix(1);
+        if (v.empty() ? names.empty() : v == names) return 1;
+    }
+    return 0;
+}
+
+std::string setObjectKey(std::string_view file, std::string_view names, std::string_view key,
+                         std::string_view value) {
+    std::string out;
+    out.reserve(file.size() + names.size() + key.size() + value.size() + 64);
+    size_t pos = 0;
+    LineRef l;
+    while (nextLine(file, pos, l)) {
+        std::string_view line = lineText(file, l);
+        if (startsWithNoCase(line, "[Object]") && findObjectSection(file.substr(l.next), names)) {
+            out += line;
+            out += '\n';
+            LineRef k;
+            for (;;) {
+                bool more = nextLine(file, pos, k);
+                std::string_view kl = more ? lineText(file, k) : std::string_view();
+                if (more && startsWithNoCase(kl, key)) {
+                    out += key;
+                    out += value;
+                    if (k.hasEnd) {
+                        out += "\r\n";
+                        out += file.substr(k.next);
+                    }
+                    return out;
+                }
+                if (!more || kl[0] == '[') {
+                    out += key;
+                    out += value;
+                    out += "\n\n";
+                    if (more) {
+                        out += kl;
+                        out += '\n';
+                        out += file.substr(k.next);
+                    }
+                    return out;
+                }
+                out += kl;
+                out += '\n';
+            }
+        }
+        out += line;
+        out += '\n';
+        if (nextLineIsOpener(file, pos)) out += '\n';
+    }
+    // No section of these names: append one, separated by an empty line.
+    if (file.empty()) {
+    } else if (file.size() == 1) {
+        out += '\n';
+    } else if (out.size() < 4) {
+        out += "\n\n";
+    } else {
+        std::string_view tail = std::string_view(out).substr(out.size() - 4);
+        bool lfLf = tail.substr(2) == "\n\n";
+        bool lfCrLf = tail.substr(1) == "\n\r\n";
+        if (lfLf || lfCrLf) {
+        } else if (tail[3] == '\n') {
+            out += '\n';
+        } else {
+            out += "\n\n";
+        }
+    }
+    out += "[Object]\n";
+    out += key;
+    out += value;
+    return out;
+}
+
+std::string deleteSection(std::string_view file, std::string_view header) {
+    std::string out;
+    out.reserve(file.size());
+    size_t pos = 0;
+    LineRef l;
+    bool have = nextLine(file, pos, l);
+    while (have) {
+        std::string_view line = lineText(file, l);
+        if (startsWithNoCase(line, header)) {
+            do {
+                have = nextLine(file, pos, l);
+            } while (have && file[l.begin] != '[');
+            if (have) out += '\n';  // the line that ended the section is an opener
+            continue;
+        }
+        out += line;
+        out += '\n';
+        if (nextLineIsOpener(file, pos)) out += '\n';
+        have = nextLine(file, pos, l);
+    }
+    return out;
+}

@@ -1,0 +1,328 @@
+#include "store/paths.h"
+
+#include "store/i18n.h"
+#include "store/safefile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+unsigned char autoYes = 0;
+
+namespace {
+
+FILE* consoleIn = nullptr;
+FILE* consoleOut = nullptr;
+
+FILE* in() { return consoleIn ? consoleIn : stdin; }
+FILE* out() { return consoleOut ? consoleOut : stdout; }
+
+bool pathExists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+void setConsoleStreams(FILE* input, FILE* output) {
+    consoleIn = input;
+    consoleOut = output;
+}
+
+FILE* consoleOutput() { return out(); }
+
+// Question and answer ------------------------------------------------------
+
+int firstCapital(const char* text) {
+    if (!text) return 0;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+        if (std::toupper(*p) == *p) return *p;
+    }
+    return 0;
+}
+
+int readAnswerChar() {
+    FILE* f = in();
+    int c = std::getc(f);
+    if (c == EOF) return -1;
+    int rest = c;
+    while (rest != '\n' && rest != EOF) rest = std::getc(f);
+    return c;
+}
+
+int askYesNo(const char* format, ...) {
+    if (autoYes) return 1;
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    int n = std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (n < 0) text[0] = '\0';
+    std::fputs(text, out());
+    std::fflush(out());
+    int answer = readAnswerChar();
+    std::fputc('\n', out());
+    std::fflush(out());
+    if (answer < 0) return 0;
+    answer = std::toupper(static_cast<unsigned char>(answer));
+    if (answer == 'Y') return 1;
+    int own = firstCapital(tr("Yes"));
+    return own != 0 && answer == own;
+}
+
+// Path texts ---------------------------------------------------------------
+
+std::string dupPath(const char* path, const char* fallback) {
+    if (path) return path;
+    return fallback ? fallback : "";
+}
+
+std::string findInPath(const char* name) {
+    const char* value = std::getenv("PATH");
+    if (!value || !name) return {};
+    std::string list = value;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t colon = list.find(':', start);
+        if (colon == std::string::npos) colon = list.size();
+        std::string entry = list.substr(start, colon - start);
+        start = colon + 1;
+        if (entry.empty()) continue;
+        std::string candidate = entry;
+        if (candidate.back() != '/') candidate += '/';
+        candidate += name;
+        int fd = ::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd >= 0) {
+            ::close(fd);
+            return candidate;
+        }
+    }
+    return {};
+}
+
+int replaceAll(std::string& path, std::string_view pattern, std::string_view replacement) {
+    if (pattern.empty()) return 0;
+    int found = 0;
+    size_t at = 0;
+    while ((at = path.find(pattern.data(), at, pattern.size())) != std::string::npos) {
+        path.replace(at, pattern.size(), replacement.data(), replacement.size());
+        at += replacement.size();
+        found = 1;
+    }
+    return found;
+}
+
+void normalisePath(std::string& path) {
+    path += '/';
+    while (replaceAll(path, "/./", "/")) {
+    }
+    while (replaceAll(path, "//", "/")) {
+    }
+    for (;;) {
+        size_t up = path.find("/../");
+        if (up == std::string::npos) break;
+        if (up == 0) {  // the parent of the root is the root
+            path.erase(0, 3);
+            continue;
+        }
+        size_t before = path.rfind('/', up - 1);
+        if (before == std::string::npos) break;  // relative, ".." after the first component
+        path.erase(before, up + 3 - before);
+    }
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    while (path.compare(0, 2, "./") == 0) path.erase(0, 2);
+}
+
+std::string resolveLink(const char* linkPath) {
+    constexpr size_t longest = 4095;
+    char target[longest + 1];
+    ssize_t n = ::readlink(linkPath, target, longest);
+    if (n < 0) {
+        std::perror(linkPath);
+        return {};
+    }
+    std::string result(target, static_cast<size_t>(n));
+    if (result.empty() || result[0] != '/') {
+        std::string link = linkPath;
+        if (!link.empty() && link.back() == '/') link.pop_back();
+        size_t slash = link.rfind('/');
+        if (slash != std::string::npos) result = link.substr(0, slash) + "/" + result;
+    }
+    if (result.size() > longest) return {};
+    normalisePath(result);
+    struct stat st;
+    if (::stat(result.c_str(), &st) != 0) return {};
+    return result;
+}
+
+// Folders ------------------------------------------------------------------
+
+int ensureFolder(const char* folder) {
+    std::string path = folder ? folder : "";
+    if (pathExists(path)) return 0;
+    path += '/';
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        std::string prefix = path.substr(0, slash);
+        struct stat st;
+        if (::stat(prefix.c_str(), &st) == 0) continue;
+        if (::mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST) {
+            std::fputs(fillIn(tr("Folder %s was not created."), "%s", prefix).c_str(), out());
+            std::fflush(out());
+            return 3;
+        }
+    }
+    return 2;
+}
+
+int ensureTargetDir(const char* filePath) {
+    std::string path = filePath ? filePath : "";
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return 0;
+    std::string folder = path.substr(0, slash);
+    if (folder.empty()) return 0;  // the root
+    struct stat st;
+    if (::stat(folder.c_str(), &st) == 0) return 0;
+    if (ensureFolder(folder.c_str()) != 3) return 0;
+    std::string text = fillIn(tr("Error on creating target directory %s. %s"), "%s", folder);
+    text = fillIn(text.c_str(), "%s", tr("Program will be closed.\n"));
+    std::fputs(text.c_str(), out());
+    std::fflush(out());
+    return 1;
+}
+
+// Files --------------------------------------------------------------------
+
+ssize_t writeAll(int fd, const void* buffer, std::size_t count) {
+    const char* p = static_cast<const char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        ssize_t n = ::write(fd, p + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return -1;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+std::string folderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string baseNameOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int createTempAt(int dirFd, const std::string& name, mode_t mode, std::string& tempName) {
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned long mix = static_cast<unsigned long>(::getpid()) * 2654435761UL ^
+                            static_cast<unsigned long>(std::time(nullptr)) ^ (++counter * 40503UL) ^
+                            static_cast<unsigned long>(std::clock());
+        char suffix[24];
+        std::snprintf(suffix, sizeof suffix, ".%06lx", mix & 0xffffffUL);
+        tempName = "." + name + suffix;
+        int fd = ::openat(dirFd, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+namespace filecopy {
+
+// Copies source into the file name of folder dirFd through a temporary file
+// renamed over it. refuseLink: a symbolic link as name fails the copy.
+// owner: the copy's owner when set; otherwise, run as root, an existing
+// file's owner is kept.
+int copyInto(const char* source, int dirFd, const std::string& name, bool refuseLink, const FileOwner& owner) {
+    struct stat src;
+    if (::stat(source, &src) != 0) return -1;
+    struct stat dst;
+    bool existed = ::fstatat(dirFd, name.c_str(), &dst, AT_SYMLINK_NOFOLLOW) == 0;
+    if (existed) {
+        if (S_ISLNK(dst.st_mode) && refuseLink) return -1;
+        if (S_ISLNK(dst.st_mode)) existed = ::fstatat(dirFd, name.c_str(), &dst, 0) == 0;
+        if (existed && dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) return -1;
+        if (existed && !S_ISREG(dst.st_mode)) return -1;
+    }
+    int from = ::open(source, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (from < 0) return -1;
+    struct stat opened;
+    if (::fstat(from, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(from);
+        return -1;
+    }
+    std::string tempName;
+    int to = createTempAt(dirFd, name, 0600, tempName);
+    if (to < 0) {
+        ::close(from);
+        return -1;
+    }
+    int result = 0;
+    std::vector<char> block(8192);
+    for (;;) {
+        ssize_t n = ::read(from, block.data(), block.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            result = -1;
+            break;
+        }
+        if (n == 0) break;
+        if (writeAll(to, block.data(), static_cast<size_t>(n)) < 0) {
+            result = -1;
+            break;
+        }
+    }
+    if (::close(from) != 0) result = -1;
+    if (result == 0 && existed && ::fchmod(to, dst.st_mode & 07777) != 0) result = -1;
+    if (result == 0) {
+        if (owner.set) {
+            if (::fchown(to, owner.uid, owner.gid) != 0) result = -1;
+        } else if (existed && ::geteuid() == 0) {
+            if (::fchown(to, dst.st_uid, dst.st_gid) != 0) result = -1;
+        }
+    }
+    if (result == 0 && ::fsync(to) != 0) result = -1;
+    if (::close(to) != 0) result = -1;
+    if (result == 0 && ::renameat(dirFd, tempName.c_str(), dirFd, name.c_str()) != 0) result = -1;
+    if (result != 0) ::unlinkat(dirFd, tempName.c_str(), 0);
+    return result;
+}
+
+}  // namespace filecopy
+
+int copyFile(const char* source, const char* destination) {
+    if (!source || !destination) return -1;
+    if (std::strcmp(source, destination) == 0) return -1;
+    std::string target = destination;
+    struct stat st;
+    if (::lstat(destination, &st) == 0 && S_ISLNK(st.st_mode)) {
+        char* real = ::realpath(destination, nullptr);
+        if (!real) return -1;
+        target = real;
+        std::free(real);
+    }
+    int dirFd = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return -1;
+    int result = filecopy::copyInto(source, dirFd, baseNameOf(target), false, FileOwner{});
+    ::close(dirFd);
+    return result;
+}

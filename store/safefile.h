@@ -1,0 +1,25 @@
+// Replacing a file safely: the new contents go into a temporary file beside
+// the target, are flushed, and the temporary file is renamed over the target,
+// so readers see either the old file or the whole new one.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+// The owner to give a file: when set, uid and gid are applied with fchown.
+struct FileOwner {
+    bool set = false;
+    uid_t uid = 0;
+    gid_t gid = 0;
+};
+
+// Creates a new file ".<name>.<random>" in the folder dirFd with O_EXCL and
+// O_NOFOLLOW and the given mode (before the umask). The descriptor, or -1;
+// tempName receives the name inside the folder.
+int createTempAt(int dirFd, const std::string& name, mode_t mode, std::string& tempName);
+
+// The folder part of path ("." when it has no "/", "/" for "/x") and the
+// name after its last "/".
+std::string folderOf(const std::string& path);
+std::string baseNameOf(const std::string& path);

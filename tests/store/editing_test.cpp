@@ -1,0 +1,146 @@
+#include "store/editing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct SetKeyCase {
+    const char* what;
+    const char* file;
+    const char* section;
+    const char* key;
+    const char* value;
+    const char* expected;
+};
+
+TEST(SetKey, RewritesTheFileAsDocumented) {
+    const SetKeyCase cases[] = {
+        {"empty file gets the section without an empty line", "", "[Options]", "ScanRemovable=", "Yes",
+         "[Options]\r\nScanRemovable=Yes"},
+        {"missing key goes after the section's last line, before the next header",
+         "[ActionWithInfected]\r\nInfectedCopy=No\r\n\r\n[ActionWithSuspicion]\r\nCopyWithPath=No\r\n",
+         "[ActionWithInfected]", "CopyWithPath=", "Yes",
+         "[ActionWithInfected]\r\nInfectedCopy=No\r\nCopyWithPath=Yes\r\n\r\n[ActionWithSuspicion]\r\nCopyWithPath=No\r\n"},
+        {"present key is replaced and every byte from the empty line on stays",
+         "[ActionWithInfected]\r\nInfectedCopy=No\r\n\r\n[ActionWithSuspicion]\n\nCopyWithPath=No\n",
+         "[ActionWithInfected]", "InfectedCopy=", "Yes",
+         "[ActionWithInfected]\r\nInfectedCopy=Yes\r\n\r\n[ActionWithSuspicion]\n\nCopyWithPath=No\n"},
+        {"last line without a line end stays without one", "[Options]\r\nSound=No", "[Options]", "Sound=", "Yes",
+         "[Options]\r\nSound=Yes"},
+        {"header in other case and with trailing text is found", "[options] old\nsound=no\n", "[Options]", "Sound=",
+         "Yes", "[options] old\r\nSound=Yes\r\n"},
+        {"indented header is not found: a second section is appended", "  [Options]\r\nA=1\r\n", "[Options]", "A=",
+         "2", "  [Options]\r\nA=1\r\n\r\n[Options]\r\nA=2"},
+        {"indented key is not found: a second key line is added", "[Options]\r\n  A=1\r\n", "[Options]", "A=", "2",
+         "[Options]\r\n  A=1\r\nA=2"},
+        {"only the first of two sections changes", "[Options]\nA=1\n[Options]\nA=1\n", "[Options]", "A=", "2",
+         "[Options]\r\nA=2\r\n\r\n[Options]\nA=1\n"},
+        {"LF LF after a replaced key is its line end: the empty line is lost", "[Options]\nA=1\n\nB=2\n", "[Options]",
+         "A=", "9", "[Options]\r\nA=9\r\nB=2\n"},
+        {"... and written again before a following header", "[Options]\nA=1\n\n[Report]\n", "[Options]", "A=", "9",
+         "[Options]\r\nA=9\r\n\r\n[Report]\n"},
+        {"lines before the section are rewritten with CR LF, empty line before headers",
+         "x\n\n\ny\n[Mail]\nA=1\n[Options]\nB=1", "[Options]", "B=", "2",
+         "x\r\ny\r\n\r\n[Mail]\r\nA=1\r\n\r\n[Options]\r\nB=2"},
+        {"no section: appended after an empty line", "[Mail]\nA=1", "[Options]", "B=", "",
+         "[Mail]\r\nA=1\r\n\r\n[Options]\r\nB="},
+        {"file of line ends only", "\r\n", "[Options]", "B=", "1", "\r\n[Options]\r\nB=1"},
+        {"key at end of file without the key", "[Options]\r\nA=1\r\n", "[Options]", "B=", "1",
+         "[Options]\r\nA=1\r\nB=1"},
+        {"key text matches case-insensitively", "[Options]\r\nscanremovable=No\r\n", "[Options]", "ScanRemovable=",
+         "Yes", "[Options]\r\nScanRemovable=Yes\r\n"},
+        {"a longer key is not the key", "[Report]\r\nReportFileName=x\r\n", "[Report]", "Report=", "Yes",
+         "[Report]\r\nReportFileName=x\r\nReport=Yes"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(setKey(c.file, c.section, c.key, c.value), c.expected) << c.what;
+    }
+}
+
+struct ObjectKeyCase {
+    const char* what;
+    const char* file;
+    const char* names;
+    const char* key;
+    const char* value;
+    const char* expected;
+};
+
+TEST(SetObjectKey, RewritesTheFileAsDocumented) {
+    const ObjectKeyCase cases[] = {
+        {"empty file", "", "/a", "Names=", "/a", "[Object]\nNames=/a"},
+        {"one-byte file", "x", "/a", "Names=", "/a", "x\n\n[Object]\nNames=/a"},
+        {"short file: two LF", "ab\n", "/a", "Names=", "/a", "ab\n\n\n[Object]\nNames=/a"},
+        {"longer file: one LF after its last line", "[Report]\r\nA=1\r\n", "/a", "Names=", "/a",
+         "[Report]\nA=1\n\n[Object]\nNames=/a"},
+        {"missing key at the end of the section and file", "[Object]\nNames=/a", "/a", "Memory=", "No",
+         "[Object]\nNames=/a\nMemory=No\n\n"},
+        {"missing key before the next header", "[Object]\r\nNames=/a\r\n\r\n[Options]\r\nA=1\r\n", "/a", "Memory=",
+         "No", "[Object]\nNames=/a\nMemory=No\n\n[Options]\nA=1\r\n"},
+        {"present key replaced, ends CR LF, rest kept", "[Object]\nNames=/a\nMemory=Yes\n\nFiles=No\n", "/a",
+         "Memory=", "No", "[Object]\nNames=/a\nMemory=No\r\nFiles=No\n"},
+        {"the section of other names is skipped", "[Object]\nNames=/b\nMemory=Yes\n", "/a", "Names=", "/a",
+         "[Object]\nNames=/b\nMemory=Yes\n\n[Object]\nNames=/a"},
+        {"names compare with case", "[Object]\nNames=/A\n", "/a", "Names=", "/a",
+         "[Object]\nNames=/A\n\n[Object]\nNames=/a"},
+        {"empty names text finds the section with an empty Names=", "[Object]\nNames=\nMemory=Yes\n", "", "Memory=",
+         "No", "[Object]\nNames=\nMemory=No\r\n"},
+        {"[OBJECT] header in capitals counts", "[OBJECT]\nNames= /a\n", "/a", "Files=", "Yes",
+         "[OBJECT]\nNames= /a\nFiles=Yes\n\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(setObjectKey(c.file, c.names, c.key, c.value), c.expected) << c.what;
+    }
+}
+
+TEST(FindObjectSection, MatchesTheNamesLineOfItsOwnSectionOnly) {
+    struct {
+        const char* text;
+        const char* names;
+        int expected;
+    } cases[] = {
+        {"Names=   /a;/b\n", "/a;/b", 1},  // blanks after "=" are skipped
+        {"NAMES=/a\n", "/a", 1},           // the key in any case
+        {"Names=/A\n", "/a", 0},           // the value with case
+        {"Names=\n", "", 1},               // empty value and empty names
+        {"Names=  \n", "", 1},             // blanks only: no value
+        {"Names=/a\n", "", 0},
+        {"", "/a", 0},                     // nothing after the header
+        {"", "", 0},
+        {"Memory=Yes\n[Object]\nNames=/a\n", "/a", 0},  // only up to the next opener
+        {"Memory=Yes\r\nNames=/x\r\nNames=/a\r\n", "/a", 1},
+        {"Names=/a;\n", "/a", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(findObjectSection(c.text, c.names), c.expected) << c.text << " / " << c.names;
+    }
+}
+
+TEST(DeleteSection, RemovesEveryMatchingSectionAndRewritesWithLf) {
+    struct {
+        const char* file;
+        const char* header;
+        const char* expected;
+    } cases[] = {
+        {"[Object]\nNames=a\n\n[Object]\nNames=b\n\n[Options]\nA=1\n", "[Object]", "\n\n[Options]\nA=1\n"},
+        {"[Options]\r\nA=1\r\n\r\n[Object]\r\nNames=a\r\n", "[Object]", "[Options]\nA=1\n\n"},
+        {"[Options]\r\nA=1\r\n\r\n\r\n[Mail]\r\nB=2", "[Location]", "[Options]\nA=1\n\n[Mail]\nB=2\n"},
+        {"[location]x\nList=/a\n[Objects]\nMemory=Yes\n", "[Location]", "\n[Objects]\nMemory=Yes\n"},
+        {"[Objects]\nMemory=Yes\n", "[Object]", "[Objects]\nMemory=Yes\n"},  // another section's name
+        {"", "[Object]", ""},
+        {"\r\n\r\n", "[Object]", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(deleteSection(c.file, c.header), c.expected) << c.file;
+    }
+}
+
+TEST(YesNoText, GivesTheBooleanText) {
+    EXPECT_STREQ(yesNoText(0), "No");
+    EXPECT_STREQ(yesNoText(1), "Yes");
+    EXPECT_STREQ(yesNoText(7), "Yes");
+}
+
+}  // namespace

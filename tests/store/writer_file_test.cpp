@@ -1,0 +1,341 @@
+// The profile writer on disk: byte-exact results of the test driver on the
+// fixtures, the merge of equal records, and saves that fail or are cut off.
+#include "store/frontend.h"
+#include "store/profile.h"
+#include "store/reader.h"
+#include "store/writer.h"
+
+#include "files_util.h"
+
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+using filetest::exists;
+using filetest::listFolder;
+using filetest::readFile;
+using filetest::TempDir;
+using filetest::writeFile;
+
+namespace {
+
+const std::string fixtures = std::string(VOREL_SOURCE_DIR) + "/tests/store/fixtures/writer/";
+
+int roundtrip(const std::string& args) {
+    std::string command = std::string(VOREL_BIN_DIR) + "/prf-roundtrip " + args + " 2>/dev/null";
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(PrfRoundtrip, WritesTheDocumentedBytes) {
+    struct {
+        const char* what;
+        const char* input;  // fixture copied into the work folder as "in.prf"
+        bool inPlace;
+        const char* expected;
+    } cases[] = {
+        {"an empty file", nullptr, true, "empty.expected"},
+        {"a new file from a loaded profile", "profile.prf", false, "profile.new.expected"},
+        {"a second save of the writer's own file", "profile.new.expected", true, "profile.second.expected"},
+        {"a third save gives the same bytes", "profile.second.expected", true, "profile.second.expected"},
+        {"in place: unknown lines and a [Socket] section stay", "profile.prf", true, "profile.inplace.expected"},
+        {"an old-dialect profile saved in place", "old-dialect.prf", true, "old-dialect.inplace.expected"},
+        {"equal records share one [Object] section", "merge.prf", false, "merge.new.expected"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::string in = dir / "in.prf", out = dir / "out.prf";
+        writeFile(in, c.input ? readFile(fixtures + c.input) : "");
+        writeFile(out, "an older file that is replaced");
+        ASSERT_EQ(roundtrip(c.inPlace ? "--in-place " + in : in + " " + out), 0) << c.what;
+        EXPECT_EQ(readFile(c.inPlace ? in : out), readFile(fixtures + c.expected)) << c.what;
+        EXPECT_EQ(listFolder(dir.path).size(), c.inPlace ? 2u : 2u) << c.what << ": no stray file";
+    }
+}
+
+TEST(PrfRoundtrip, ExpectedFilesHaveTheDocumentedShape) {
+    // A new file: CR LF everywhere, the objects first, one empty line
+    // between sections, CR LF at the end.
+    std::string fresh = readFile(fixtures + "profile.new.expected");
+    EXPECT_EQ(fresh.rfind("[Object]\r\nNames=*/home;/usr/local\r\n", 0), 0u);
+    EXPECT_EQ(fresh.find("\n\n"), std::string::npos);
+    EXPECT_NE(fresh.find("CrossFs=Yes\r\n\r\n[Options]\r\n"), std::string::npos);
+    EXPECT_EQ(fresh.substr(fresh.size() - 24), "UseExtendedExitCode=No\r\n");
+    // Saved again: whole-profile sections keep CR LF, the objects follow
+    // with LF and the file ends with an empty line.
+    std::string again = readFile(fixtures + "profile.second.expected");
+    EXPECT_EQ(again.rfind("[Options]\r\n", 0), 0u);
+    EXPECT_NE(again.find("UseExtendedExitCode=No\r\n\r\n[Object]\nNames=*/home;/usr/local\nMemory=Yes\n"),
+              std::string::npos);
+    EXPECT_EQ(again.substr(again.size() - 13), "CrossFs=Yes\n\n");
+    // In place: the [Socket] section and the lines the writer does not own stay.
+    std::string kept = readFile(fixtures + "profile.inplace.expected");
+    EXPECT_NE(kept.find("[Socket]\r\nEnabled=Yes\r\nPath=/var/run/RuxCtl\r\n"), std::string::npos);
+    EXPECT_NE(kept.find("Verbose=Yes\r\n"), std::string::npos);
+    EXPECT_NE(kept.find("Local=kept\r\n"), std::string::npos);
+    // The old dialect: its object sections go, [Objects] and [Monitor] stay.
+    std::string old = readFile(fixtures + "old-dialect.inplace.expected");
+    EXPECT_EQ(old.find("[Location]"), std::string::npos);
+    EXPECT_EQ(old.find("[Actions]"), std::string::npos);
+    EXPECT_NE(old.find("[Objects]"), std::string::npos);
+    EXPECT_NE(old.find("[Monitor]"), std::string::npos);
+    EXPECT_NE(old.find("Names=*/home;/tmp\r\n"), std::string::npos);
+    // Merged: the first and third records in one section.
+    std::string merged = readFile(fixtures + "merge.new.expected");
+    EXPECT_EQ(merged.rfind("[Object]\r\nNames=*/a;*/c;/d\r\nMemory=Yes\r\n", 0), 0u);
+    EXPECT_NE(merged.find("[Object]\r\nNames=*/b\r\nMemory=No\r\n"), std::string::npos);
+}
+
+TEST(PrfRoundtrip, ANewFileAndAnEmptyFileGetTheSameBytes) {
+    TempDir dir;
+    ASSERT_EQ(roundtrip(dir / "missing.prf " + dir / "out.prf"), 0);
+    EXPECT_EQ(readFile(dir / "out.prf"), readFile(fixtures + "empty.expected"));
+}
+
+// The names each record holds, in order, with their kinds.
+std::vector<std::vector<std::pair<std::string, int>>> namesInMemory() {
+    std::vector<std::vector<std::pair<std::string, int>>> all;
+    for (ObjectRecord* r = objectList; r; r = r->next) {
+        all.emplace_back();
+        for (ObjectName* n = r->firstName; n; n = n->next) all.back().push_back({n->name, n->kind});
+    }
+    return all;
+}
+
+TEST(SaveProfile, MergesEqualRecordsAndGivesTheirNamesBack) {
+    setProfileDefaults();
+    std::string name = fixtures + "merge.prf";
+    loadProfile(name, 4096);
+    addPath(objectList, "/e", 1);  // a record with two names of its own
+    auto before = namesInMemory();
+    ASSERT_EQ(before.size(), 4u);
+
+    std::string first = profileFileText("");
+    EXPECT_EQ(first.rfind("[Object]\r\nNames=*/a;*/e;*/c;/d\r\n", 0), 0u);
+    EXPECT_EQ(first.find("[Object]", 1), first.find("[Object]\r\nNames=*/b\r\n"));
+    EXPECT_EQ(namesInMemory(), before);
+    EXPECT_EQ(profileFileText(""), first);  // so a second save writes them again
+    setProfileDefaults();
+}
+
+TEST(SaveProfile, LeavesOutDriveNamesAndRecordsWithoutNames) {
+    setProfileDefaults();
+    addPath(objectList, "c:", 0);
+    addPath(objectList, "/x", 2);
+    addPath(objectList, "d:", 1);
+    addPath(objectList, "E:\\", 0);
+    ObjectRecord* nameless = newObjectRecord();
+    nameless->Memory = 1;
+    appendObjectRecord(nameless);
+    std::string text = profileFileText("");
+    EXPECT_EQ(text.rfind("[Object]\r\nNames=;./x;*d:;\r\n", 0), 0u);
+    EXPECT_EQ(text.find("[Object]", 1), std::string::npos);
+    setProfileDefaults();
+}
+
+// A recording error box and a counting getSettingsData for one test.
+struct Recorder {
+    std::vector<std::string> shown;
+    int collected = 0;
+    Recorder() {
+        setErrorBoxSink([this](const std::string& m) {
+            shown.push_back(m);
+            return 0;
+        });
+        setGetSettingsDataHook([this] { ++collected; });
+    }
+    ~Recorder() {
+        setErrorBoxSink(nullptr);
+        setGetSettingsDataHook(nullptr);
+    }
+};
+
+std::string cwd() {
+    char b[PATH_MAX];
+    return ::getcwd(b, sizeof b) ? b : "";
+}
+
+TEST(SaveProfile, CompletesTheNameWithPrf) {
+    TempDir dir;
+    ::mkdir((dir / "dir.d").c_str(), 0755);
+    setProfileDefaults();
+    Recorder r;
+    struct {
+        const char* given;
+        const char* written;
+    } cases[] = {{"work", "work.prf"}, {"work.old", "work.old"}, {"dir.d/work", "dir.d/work.prf"}, {"a.b.", "a.b."}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(saveProfile((dir / c.given).c_str()), 0) << c.given;
+        EXPECT_TRUE(exists(dir / c.written)) << c.given;
+    }
+    EXPECT_EQ(r.collected, 4);
+    EXPECT_TRUE(r.shown.empty());
+}
+
+TEST(SaveProfile, AMissingFolderIsReportedBeforeAnythingIsCollected) {
+    TempDir dir;
+    setProfileDefaults();
+    Recorder r;
+    std::string name = dir / "no/such/folder/x";
+    EXPECT_EQ(saveProfile(name.c_str()), 4);
+    ASSERT_EQ(r.shown.size(), 1u);
+    EXPECT_EQ(r.shown[0], "Cannot open or create file " + name + ".prf in " + cwd());
+    EXPECT_EQ(r.collected, 0);
+    ::mkdir((dir / "folder.prf").c_str(), 0755);
+    EXPECT_EQ(saveProfile((dir / "folder.prf").c_str()), 4);  // a folder is no profile
+    EXPECT_EQ(saveProfile(std::string(600, 'x').c_str()), 4);
+}
+
+TEST(SaveProfile, ReplacesALinksTargetAndKeepsModeAndOwner) {
+    TempDir dir;
+    setProfileDefaults();
+    Recorder r;
+    writeFile(dir / "real.prf", "[Customize]\r\nLocal=kept\r\n");
+    ::chmod((dir / "real.prf").c_str(), 0640);
+    const passwd* nobody = ::getpwnam("nobody");
+    bool root = ::geteuid() == 0 && nobody;
+    if (root) {
+        ASSERT_EQ(::chown((dir / "real.prf").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    ASSERT_EQ(::symlink("real.prf", (dir / "link.prf").c_str()), 0);
+
+    EXPECT_EQ(saveProfile((dir / "link.prf").c_str()), 0);
+    struct stat st;
+    ASSERT_EQ(::lstat((dir / "link.prf").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(::stat((dir / "real.prf").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (root) {
+        EXPECT_EQ(st.st_uid, nobody->pw_uid);
+    }
+    std::string text = readFile(dir / "real.prf");
+    EXPECT_EQ(text.rfind("[Customize]\r\nLocal=kept\r\nSound=Yes\r\n", 0), 0u);
+    EXPECT_EQ(listFolder(dir.path).size(), 2u);
+}
+
+// Runs body in a child process, as the user nobody when asked and possible,
+// with the file size limited when limit is not 0. The child's exit status.
+int inChild(const std::function<int()>& body, bool asNobody, rlim_t limit = 0) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (asNobody && ::geteuid() == 0) {
+            const passwd* nobody = ::getpwnam("nobody");
+            if (!nobody || ::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 ||
+                ::setuid(nobody->pw_uid) != 0)
+                ::_exit(99);
+        }
+        if (limit) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit l = {limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &l);
+        }
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+struct SaveFaults : ::testing::Test {
+    TempDir dir;
+    std::string folder, file;
+    std::string oldBytes;
+    void SetUp() override {
+        folder = dir / "place";
+        file = folder + "/p.prf";
+        ::mkdir(folder.c_str(), 0755);
+        setProfileDefaults();
+        addPath(objectList, "/home", 1);
+        oldBytes = "[Options]\r\nSound=No\r\nLocal=" + std::string(3000, 'k') + "\r\n";
+        writeFile(file, oldBytes);
+        setErrorBoxSink([](const std::string&) { return 0; });
+    }
+    void TearDown() override { setErrorBoxSink(nullptr); }
+    // Hands the place to nobody, with the given modes.
+    void modes(mode_t folderMode, mode_t fileMode) {
+        if (const passwd* nobody = ::getpwnam("nobody"); nobody && ::geteuid() == 0) {
+            ASSERT_EQ(::chown(folder.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+            ASSERT_EQ(::chown(file.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        }
+        ::chmod(file.c_str(), fileMode);
+        ::chmod(folder.c_str(), folderMode);
+    }
+    int save() {
+        return inChild([this] { return saveProfile(file.c_str()); }, true);
+    }
+};
+
+TEST_F(SaveFaults, AFullPlaceLeavesTheOldFileAndNoTemporaryFile) {
+    EXPECT_EQ(inChild([this] { return saveProfile(file.c_str()); }, false, 1024), 8);
+    EXPECT_EQ(readFile(file), oldBytes.substr(0, oldBytes.size()));
+    EXPECT_EQ(listFolder(folder), std::vector<std::string>{"p.prf"});
+}
+
+TEST_F(SaveFaults, AReadOnlyFileIsNotTouched) {
+    modes(0555, 0444);
+    EXPECT_EQ(save(), 4);
+    EXPECT_EQ(readFile(file), oldBytes);
+    modes(0755, 0444);
+    EXPECT_EQ(save(), 4);
+    EXPECT_EQ(readFile(file), oldBytes);
+}
+
+TEST_F(SaveFaults, AReadOnlyFolderTakesNoNewFile) {
+    ::unlink(file.c_str());
+    writeFile(file, "");
+    modes(0555, 0644);
+    ::unlink(file.c_str());
+    EXPECT_EQ(save(), 4);
+    EXPECT_FALSE(exists(file));
+}
+
+TEST_F(SaveFaults, AWritableFileInAReadOnlyFolderIsOverwrittenInPlace) {
+    modes(0555, 0644);
+    struct stat before, after;
+    ::stat(file.c_str(), &before);
+    EXPECT_EQ(save(), 0);
+    ::stat(file.c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    std::string text = readFile(file);
+    EXPECT_EQ(text.rfind("[Options]\r\nSound=No\r\nLocal=" + std::string(3000, 'k') + "\r\nScanRemovable=Yes\r\n", 0), 0u);
+    EXPECT_NE(text.find("Names=*/home"), std::string::npos);
+    EXPECT_EQ(text.size(), profileFileText(oldBytes).size());  // cut to the new length
+}
+
+TEST_F(SaveFaults, AFullPlaceLeavesAFileInAReadOnlyFolderWhole) {
+    modes(0555, 0644);
+    EXPECT_EQ(inChild([this] { return saveProfile(file.c_str()); }, true, 3100), 8);
+    EXPECT_EQ(readFile(file), oldBytes);
+}
+
+TEST_F(SaveFaults, ASaveCutOffBeforeTheRenameLeavesTheOldFile) {
+    std::string expected = profileFileText(oldBytes);
+    int status = inChild(
+        [this] {
+            setSaveBeforeRenameHook([](const std::string&) { ::_exit(42); });  // the program dies here
+            return saveProfile(file.c_str());
+        },
+        false);
+    EXPECT_EQ(status, 42);
+    EXPECT_EQ(readFile(file), oldBytes);
+    for (const std::string& n : listFolder(folder))  // what is left beside it is whole
+        if (n != "p.prf") {
+            EXPECT_EQ(readFile(folder + "/" + n), expected) << n;
+        }
+    EXPECT_EQ(saveProfile(file.c_str()), 0);
+    EXPECT_EQ(readFile(file), expected);
+}
+
+}  // namespace
