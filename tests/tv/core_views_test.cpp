@@ -63,8 +63,8 @@ INSTANTIATE_TEST_SUITE_P(Palettes, ColorMapping, testing::ValuesIn(colorCases));
 TEST(Views, WriteCharAndWriteStrTakePaletteIndexes) {
     Screen s(20, 3);
     PalGroup* g = new PalGroup(TRect(0, 0, 20, 3), "\x1E\x70", 2);
-    s.top->insert(g);
     g->options &= ushort(~ofBuffered);
+    s.top->insert(g);
     QuietView* v = new QuietView(TRect(2, 1, 12, 2));
     g->insert(v);
     v->writeStr(0, 0, "abc", 2);
