@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tv/collect.h"
+#include "tv/controls.h"
 
 // Longest path, with its terminating zero, that the fixed-size path buffers
 // of the dialogs hold.
@@ -78,6 +79,32 @@ public:
 
 private:
     void freeItem(void* item) override;
+};
+
+// ---- the file name input ----
+
+// Broadcast by a file list to its owner when a record is focused (info: the
+// TSearchRec, never kept).
+constexpr ushort cmFileFocused = 102;
+
+// What a file input line asks of the dialog that holds it: the dialog's
+// current file-name pattern (such as "*.prf"). A file dialog derives from
+// this beside TDialog.
+class TWildCardOwner {
+public:
+    virtual const char* currentWildCard() const = 0;
+
+protected:
+    ~TWildCardOwner() = default;
+};
+
+// An input line that, while it is not selected, shows the name of the record
+// a file list focuses (cmFileFocused); for a folder the name, "/" and the
+// owner's pattern (see TWildCardOwner). The text is cut to maxLen.
+class TFileInputLine : public TInputLine {
+public:
+    TFileInputLine(const TRect& bounds, int aMaxLen);
+    void handleEvent(TEvent& event) override;
 };
 
 // ---- path helpers ----

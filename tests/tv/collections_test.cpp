@@ -158,7 +158,9 @@ TEST(SortedCollection, LargeRandomInsertStaysSortedAndSearchable) {
     std::vector<std::string> ref;
     for (int k = 0; k < 20000; ++k) {
         std::string s = std::to_string(rng() % 50000);
-        c.insert(dupStr(s.c_str()));
+        char* p = dupStr(s.c_str());
+        if (c.at(c.insert(p)) != p)
+            delete[] p;  // refused: an equal string is held
         ref.push_back(s);
     }
     std::sort(ref.begin(), ref.end());

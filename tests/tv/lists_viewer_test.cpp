@@ -233,3 +233,36 @@ TEST_F(ListScreen, LongTextsStayInBounds) {
     EXPECT_EQ(row(list, 0, 20), " " + std::string(19, 'a'));
     EXPECT_EQ(row(list, 1, 20), " " + std::string(19, 'b'));
 }
+
+// More entries than a 16-bit index holds (a folder of 100,000 files).
+TEST_F(ListScreen, HundredThousandEntries) {
+    struct Numbers : TListViewer {
+        Numbers(const TRect& r, TScrollBar* bar) : TListViewer(r, 2, nullptr, bar) {}
+        void getText(char* dest, int item, int maxLen) override {
+            std::string s = std::to_string(item);
+            s.resize(std::min<size_t>(s.size(), maxLen));
+            std::memcpy(dest, s.c_str(), s.size() + 1);
+        }
+    };
+    TScrollBar* bar = new TScrollBar(TRect(2, 12, 32, 13));
+    dialog->insert(bar);
+    Numbers* list = new Numbers(TRect(2, 2, 32, 12), bar);
+    dialog->insert(list);
+    list->setRange(100000);
+    show(list);
+    press(list, kbCtrlPgDn);
+    EXPECT_EQ(list->focused, 99999);
+    EXPECT_EQ(list->topItem, 99980);  // the focused column is the last one shown
+    EXPECT_EQ(bar->value, 99999);
+    EXPECT_EQ(bar->maxVal, 99999);
+    EXPECT_EQ(row(list, 9, 30), cell("99989", 15) + "\x81" + cell("99999", 14));
+    EXPECT_EQ(row(list, 0, 30), cell("99980", 15) + "\x81" + cell("99990", 14));
+    press(list, kbLeft);
+    EXPECT_EQ(list->focused, 99989);
+    EXPECT_EQ(list->topItem, 99980);
+    press(list, kbLeft);
+    EXPECT_EQ(list->focused, 99979);
+    EXPECT_EQ(list->topItem, 99970);
+    bar->setValue(40000);
+    EXPECT_EQ(list->focused, 40000);
+}

@@ -1,0 +1,213 @@
+#include "app/app.h"
+
+#include <unistd.h>
+
+#include <csignal>
+
+#include "app/clock.h"
+#include "app/commands.h"
+#include "app/modified.h"
+#include "app/startup.h"
+#include "app/version.h"
+#include "store/frontend.h"
+#include "store/i18n.h"
+#include "store/startup.h"
+#include "tv/controls.h"
+#include "tv/menus.h"
+#include "tv/msgbox.h"
+#include "tv/ncterm.h"
+#include "tv/screen.h"
+#include "tv/util.h"
+
+TNotebook* notebook = nullptr;
+TDialog* aboutDialog = nullptr;
+
+// The framework's colour palette with the desktop background gray on gray,
+// no last entries in the window groups and the gray dialog's cluster
+// shortcut and disabled item changed.
+const char cpApplication[] =
+    "\x77\x70\x78\x74\x20\x28\x24\x17\x1F\x1A\x31\x31\x1E\x71\x00\x37"
+    "\x3F\x3A\x13\x13\x3E\x21\x00\x70\x7F\x7A\x13\x13\x70\x7F\x00\x70"
+    "\x7F\x7A\x13\x13\x70\x70\x7F\x7E\x20\x2B\x2F\x78\x2E\x70\x30\x3F"
+    "\x7E\x1F\x2F\x1A\x20\x72\x31\x31\x30\x2F\x3E\x31\x13\x00\x00";
+
+namespace {
+
+// An item whose key is the Alt key of the hot letter of keyText.
+TMenuItem& item(const char* name, ushort command, const char* keyText, ushort helpCtx) {
+    return *new TMenuItem(name, command, getAltCode(hotKey(keyText)), helpCtx);
+}
+
+TMenuItem& item(const char* name, ushort command, ushort helpCtx = 0) {
+    return item(name, command, name, helpCtx);
+}
+
+}  // namespace
+
+TRUX32TVPrg::TRUX32TVPrg(const char* /*switchString*/, const char* /*objectString*/)
+    : TProgInit(&TRUX32TVPrg::initStatusLine, &TRUX32TVPrg::initMenuBar, &TRUX32TVPrg::initDeskTop) {
+    setErrorBoxSink([](const std::string& message) { return int(messageBox(message.c_str(), mfError | mfOKButton)); });
+
+    getPalette() = TPalette(cpApplication, cpApplicationSize);
+    deskTop->setState(sfVisible, False);
+    deskTop->setState(sfVisible, True);
+
+    TRect r = getExtent();
+    r.a.x = r.b.x - 9;
+    r.b.y = r.a.y + 1;
+    clock = new TClockView(r);
+    insert(clock);
+
+    lock();
+    // The settings notebook with its six pages, the profile and the
+    // command line's switches and places are built here with the pages.
+    settingsModified = 0;
+    if (scanRequested == 1) scanRequested = 0;
+    unlock();
+}
+
+TRUX32TVPrg::~TRUX32TVPrg() {
+    if (aboutDialog) {
+        TObject::destroy(aboutDialog);
+        aboutDialog = nullptr;
+    }
+    setErrorBoxSink(nullptr);
+}
+
+TStatusLine* TRUX32TVPrg::initStatusLine(TRect) { return nullptr; }
+
+TDeskTop* TRUX32TVPrg::initDeskTop(TRect r) {
+    r.a.y++;
+    return new TDeskTop(r);
+}
+
+TMenuBar* TRUX32TVPrg::initMenuBar(TRect r) {
+    r.b.y = r.a.y + 1;
+    TSubMenu& file = *new TSubMenu(tr("~F~ile"), 0, 0) +
+                     item(tr("~S~ave profile as default"), cmSaveDefault) + newLine() +
+                     item(tr("~L~oad profile..."), cmLoadProfile) +
+                     item(tr("Save profile ~A~s..."), cmSaveProfileAs) + newLine() +
+                     item(tr("~V~iew log..."), cmViewLog) + newLine() +
+                     item("~U~nix Shell", cmUnixShell, 21) + newLine() +
+                     *new TMenuItem(tr("E~x~it"), cmQuit, kbAltX, 22, "Alt-X");
+    TSubMenu& settings = *new TSubMenu(tr("S~e~ttings"), 0, 10) +
+                         item(tr("Loca~t~ion"), cmPageLocation, tr("Location"), 0) +
+                         item(tr("~O~ption"), cmPageOptions, tr("Option"), 0) +
+                         item(tr("~R~eport"), cmPageReport, tr("Report"), 0) +
+                         item(tr("Action~W~ith"), cmPageActionWith, tr("ActionWith"), 0) +
+                         item(tr("~C~ustomize"), cmPageCustomize, tr("Customize"), 0) +
+                         item(tr("~M~ail"), cmPageMail, tr("Mail"), 0) + newLine() +
+                         item(tr("~N~ext page"), cmNextPage) + item(tr("Previous pa~g~e"), cmPrevPage);
+    TSubMenu& help = *new TSubMenu(tr("~H~elp"), 0, 10) + item(tr("A~b~out TEZ..."), cmAbout, 11);
+
+    TSubMenu* bar = &file;
+    if (scanRequested == 1) {
+        TSubMenu& scan = *new TSubMenu(tr("~S~can"), 0, 10) + item(tr("~S~can now"), cmScanNow);
+        bar = &(*bar + scan);
+    }
+    bar = &(*bar + settings);
+    bar = &(*bar + help);
+    return new TMenuBar(r, *bar);
+}
+
+void TRUX32TVPrg::getEvent(TEvent& event) {
+    if (pending.what != evNothing) {
+        event = pending;
+        pending.what = evNothing;
+    } else {
+        TScreen::flush();
+        TScreen::terminal()->getEvent(event);
+        handleSystemEvent(event);
+    }
+    if (event.what == evKeyDown && ctrlToArrow(event.keyDown.keyCode) == kbF10) {
+        TEvent menu{};
+        menu.what = evCommand;
+        menu.message.command = cmMenu;
+        menu.message.infoPtr = this;
+        putEvent(menu);
+    } else if (event.what == evMouseDown && event.mouse.buttons != mbLeftButton) {
+        event.what = evNothing;
+    }
+}
+
+void TRUX32TVPrg::handleEvent(TEvent& event) {
+    if (event.what == evCommand && event.message.command == cmQuit && settingsModified != 0) {
+        ushort answer = messageBox(tr("Quit program without saving?"),
+                                   mfWarning | mfYesButton | mfNoButton | mfCancelButton);
+        if (answer != cmYes) return;
+    }
+    TApplication::handleEvent(event);
+    if (event.what != evCommand) return;
+    switch (event.message.command) {
+    case cmUnixShell:
+        unixShell();
+        break;
+    case cmPageLocation:
+        showPage(0);
+        break;
+    case cmPageOptions:
+        showPage(1);
+        break;
+    case cmPageReport:
+        showPage(2);
+        break;
+    case cmPageActionWith:
+        showPage(3);
+        break;
+    case cmPageCustomize:
+        showPage(4);
+        break;
+    case cmPageMail:
+        showPage(5);
+        break;
+    case cmNextPage:
+    case cmPrevPage: {
+        TEvent key{};
+        key.what = evKeyDown;
+        key.keyDown.keyCode = event.message.command == cmNextPage ? kbRight : kbLeft;
+        putEvent(key);
+        break;
+    }
+    case cmAbout:
+        aboutBox();
+        break;
+    default:
+        return;
+    }
+    clearEvent(event);
+}
+
+void TRUX32TVPrg::idle() {
+    TProgram::idle();
+    if (clock) clock->update();
+}
+
+void TRUX32TVPrg::unixShell() { std::raise(SIGTSTP); }
+
+void TRUX32TVPrg::showPage(int /*index*/) {
+    // Without the settings notebook there is no page to turn to.
+    if (!notebook) return;
+}
+
+void TRUX32TVPrg::aboutBox() {
+    if (!aboutDialog) {
+        aboutDialog = new TDialog(TRect(0, 0, 62, 19), tr("About TEZ"));
+        std::string banner = std::string("\003Velmora Anti-Virus for Linux\n\003Velmora Labs\n\003Version ") +
+                             vorelVersion + " build " + vorelBuild;
+        aboutDialog->insert(new TStaticText(TRect(2, 2, 60, 5), banner.c_str()));
+        aboutDialog->insert(new TButton(TRect(26, 16, 37, 18), "~O~k", cmOK, bfDefault));
+        aboutDialog->options |= ofCentered;
+    }
+    deskTop->execView(aboutDialog);
+}
+
+bool runSettingsEditor(const std::string& switches, const std::string& places) {
+    if (!TScreen::open(new TNcursesTerminal())) return false;
+    TRUX32TVPrg* app = new TRUX32TVPrg(switches.c_str(), places.c_str());
+    app->run();
+    if (chdir(startDir.c_str()) != 0) {
+        // The start-up folder is gone: the application is destroyed where we are.
+    }
+    TObject::destroy(app);
+    return true;
+}

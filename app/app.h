@@ -1,0 +1,55 @@
+// The settings editor's application: menu bar with the clock, desktop, no
+// status line; its own event source and the commands that need nothing
+// but the application itself.
+#pragma once
+
+#include "tv/program.h"
+
+class TClockView;
+class TDialog;
+class TMenuBar;
+class TNotebook;
+
+// The settings notebook (pages 0 Location .. 5 Mail); null until the pages exist.
+extern TNotebook* notebook;
+// The About dialog, made on first use and kept.
+extern TDialog* aboutDialog;
+
+// The application colour palette (63 entries).
+extern const char cpApplication[];
+constexpr ushort cpApplicationSize = 63;
+
+class TRUX32TVPrg : public TApplication {
+public:
+    // Builds the screen with the menu bar (the Scan menu when scanRequested
+    // is 1), installs the palette and the clock. switchString and
+    // objectString are the scanner switches and places of the command line.
+    TRUX32TVPrg(const char* switchString, const char* objectString);
+    ~TRUX32TVPrg() override;
+
+    // The pending event, else the terminal's (its system commands handled);
+    // then F10 also posts cmMenu, and a mouse press of any button but the
+    // left alone becomes nothing.
+    void getEvent(TEvent& event) override;
+    // The quit question while settings are unsaved, the framework's
+    // handling, then the application's commands.
+    void handleEvent(TEvent& event) override;
+    // The framework's idle step, then the clock.
+    void idle() override;
+
+    static TStatusLine* initStatusLine(TRect r);
+    static TMenuBar* initMenuBar(TRect r);
+    static TDeskTop* initDeskTop(TRect r);
+
+    // Stops the program under job control; the terminal layer gives the
+    // screen back and takes it again when the shell continues the program.
+    void unixShell();
+    // Shows the About dialog.
+    void aboutBox();
+
+    TClockView* clock = nullptr;
+
+private:
+    // Brings page index (0 Location .. 5 Mail) to the front.
+    void showPage(int index);
+};
