@@ -462,7 +462,7 @@ void TNcursesTerminal::buildGlyphs() {
         size_t n = std::wcrtomb(buf, static_cast<wchar_t>(u), &st);
         return n != static_cast<size_t>(-1) && wcwidth(static_cast<wchar_t>(u)) == 1;
     };
-    charMode_ = encodable(0x2500) ? charsUnicode : charsAcs;
+    charMode_ = encodable(0x2500) ? charsLocale : charsAcs;
     for (int c = 0; c < 256; ++c) {
         Glyph& g = impl_->glyphs[c];
         unsigned u = koi8ToUnicode(static_cast<uchar>(c));
@@ -860,7 +860,8 @@ bool TNcursesTerminal::readKey(TEvent& event, int timeoutMs) {
             state = kbLeftShift;
             break;
         default:
-            if (rc == OK && wch < 0x20 && wch != 0x1B)
+            // Ctrl+letter (Tab, Enter and Backspace have their own codes).
+            if (rc == OK && wch < 0x20 && code == wch)
                 state = kbCtrlShift;
             break;
         }
@@ -944,3 +945,17 @@ void TNcursesTerminal::getEvent(TEvent& event) {
         }
     }
 }
+
+// The curses library keeps a few of its colour-pair records (a search tree)
+// past the end of its screen; they are not ours to free. Leak checks of
+// sanitizer builds skip them.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) && !defined(__SANITIZE_ADDRESS__)
+#define __SANITIZE_ADDRESS__ 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:tsearch\nleak:libncursesw.so\n";
+}
+#endif

@@ -45,8 +45,10 @@ public:
     void suspend() override;
     void resume() override;
 
-    // How cells are shown on this terminal (chosen in open()).
-    enum CharMode { charsUnicode, charsAcs };
+    // How cells are shown on this terminal (chosen in open()): through the
+    // character set of the environment (UTF-8 or KOI8-R, which has the line
+    // characters), or with the terminal's line-drawing set and ASCII.
+    enum CharMode { charsLocale, charsAcs };
     enum ColorMode { colors16, colors8, colorsMono };
     CharMode charMode() const { return charMode_; }
     ColorMode colorMode() const { return colorMode_; }

@@ -69,12 +69,15 @@ public:
         term_->putCells(x, y, cells.data(), static_cast<int>(cells.size()));
     }
     // The next key press, skipping wake-ups.
-    ushort nextKey() {
+    ushort nextKey(ushort* state = nullptr) {
         for (int i = 0; i < 20; ++i) {
             TEvent e;
             term_->getEvent(e);
-            if (e.what == evKeyDown)
+            if (e.what == evKeyDown) {
+                if (state)
+                    *state = e.keyDown.controlKeyState;
                 return e.keyDown.keyCode;
+            }
         }
         return 0xFFFF;
     }
@@ -115,8 +118,8 @@ TEST(NcursesTerminal, ModesFollowTerminalAndLocale) {
         TNcursesTerminal::CharMode chars;
         TNcursesTerminal::ColorMode colors;
     } cases[] = {
-        {"xterm-256color", "C.UTF-8", TNcursesTerminal::charsUnicode, TNcursesTerminal::colors16},
-        {"xterm", "C.UTF-8", TNcursesTerminal::charsUnicode, TNcursesTerminal::colors8},
+        {"xterm-256color", "C.UTF-8", TNcursesTerminal::charsLocale, TNcursesTerminal::colors16},
+        {"xterm", "C.UTF-8", TNcursesTerminal::charsLocale, TNcursesTerminal::colors8},
         {"linux", "C", TNcursesTerminal::charsAcs, TNcursesTerminal::colors8},
         {"vt100", "C", TNcursesTerminal::charsAcs, TNcursesTerminal::colorsMono},
     };
@@ -153,6 +156,53 @@ TEST(NcursesTerminal, CellsUseLineDrawingSetWithoutUtf8) {
     ASSERT_NE(off, std::string::npos) << out;
     EXPECT_NE(out.find("x?", off), std::string::npos) << out;
     EXPECT_EQ(out.find("\xE2"), std::string::npos);
+}
+
+TEST(NcursesTerminal, CellsGoOutAsTheyAreOnKoi8R) {
+    // A KOI8-R locale of our own (the system has none installed).
+    char tmpl[] = "/tmp/vorel-koi8-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string dir = tmpl;
+    if (std::system(("localedef -f KOI8-R -i ru_RU " + dir + "/ru_RU.KOI8-R >/dev/null 2>&1").c_str()) != 0) {
+        std::system(("rm -rf " + dir).c_str());
+        GTEST_SKIP() << "cannot build a KOI8-R locale here";
+    }
+    setenv("LOCPATH", dir.c_str(), 1);
+    {
+        PipedTerminal t("xterm", "ru_RU.KOI8-R");
+        ASSERT_TRUE(t.opened());
+        EXPECT_EQ(t.term().charMode(), TNcursesTerminal::charsLocale);
+        t.put(0, 0, {0x82, 0x80, 0x83, ' ', 0xF0, 0xD2, 0xC9, 0xA3, ' ', 0x8D, 0x91}, 0x07);
+        t.term().flush();
+        EXPECT_NE(t.takeOutput().find("\x82\x80\x83 \xF0\xD2\xC9\xA3 \x8D\x91"), std::string::npos);
+        // Keys typed in KOI8-R come back as their bytes.
+        t.type("\xC1\xE1");
+        EXPECT_EQ(t.nextKey(), 0xC1);
+        EXPECT_EQ(t.nextKey(), 0xE1);
+    }
+    unsetenv("LOCPATH");
+    std::system(("rm -rf " + dir).c_str());
+}
+
+TEST(NcursesTerminal, MonochromeStillShowsFocusAndHotKeys) {
+    // Menu text, its hot key, the selected item (which looks like a plain
+    // button), a focused button: each looks different from the others.
+    const uchar attrs[] = {0x70, 0x74, 0x20, 0x2F};
+    std::vector<std::string> looks;
+    for (uchar a : attrs) {
+        PipedTerminal t("vt100", "C");
+        ASSERT_TRUE(t.opened());
+        ASSERT_EQ(t.term().colorMode(), TNcursesTerminal::colorsMono);
+        t.term().flush();
+        t.takeOutput();
+        t.put(5, 5, {'X'}, a);
+        t.term().flush();
+        std::string out = t.takeOutput();
+        looks.push_back(out.substr(0, out.find('X')));
+    }
+    for (size_t i = 0; i < looks.size(); ++i)
+        for (size_t j = i + 1; j < looks.size(); ++j)
+            EXPECT_NE(looks[i], looks[j]) << std::hex << int(attrs[i]) << " and " << int(attrs[j]);
 }
 
 TEST(NcursesTerminal, OnlyChangedCellsGoOutAndNothingWhenNothingChanged) {
@@ -231,6 +281,19 @@ TEST(NcursesTerminal, DecodesKeySequences) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
         t.type(c.bytes);
         EXPECT_EQ(t.nextKey(), c.key);
+    }
+    // Modifier states that views look at.
+    struct {
+        const char* bytes;
+        ushort state;
+    } states[] = {{"\t", 0}, {"\r", 0}, {"\x7f", 0}, {"\x01", kbCtrlShift}, {"\033[1;5D", kbCtrlShift},
+                  {"\033x", kbAltShift}, {"\033[Z", kbLeftShift}, {"a", 0}};
+    for (const auto& c : states) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
+        t.type(c.bytes);
+        ushort state = 0xFFFF;
+        t.nextKey(&state);
+        EXPECT_EQ(state, c.state);
     }
     // A lone Esc stays Esc, also right before another key.
     t.type("\033");
