@@ -240,3 +240,30 @@ TEST_F(DialogFixture, ExecuteDialogMovesData) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DialogFixture, CursorFollowsTheFocusAndGoesWithTheDialog) {
+    build();
+    struct Typing : TestButton {
+        Typing(const TRect& r) : TestButton(r, 1000, false) {
+            showCursor();
+            setCursor(1, 0);
+        }
+    };
+    Typing* t = new Typing(TRect(2, 4, 10, 5));
+    dlg->insert(t);
+    dlg->selectNext(False);
+    term->pushKeys({kbTab, kbTab, kbTab});  // ok -> other -> cancel -> the typing view
+    bool visible = false;
+    TPoint where{0, 0};
+    execHeadless(TProgram::deskTop, dlg, [&] {
+        visible = term->cursorVisible();
+        where = term->cursorPos();
+    });
+    EXPECT_TRUE(visible);
+    EXPECT_EQ(where, (TPoint{5 + 2 + 1, 1 + 2 + 4}));
+    EXPECT_FALSE(term->cursorVisible());
+}
+
+}  // namespace

@@ -14,10 +14,12 @@
 namespace {
 
 constexpr ushort cmSave = 1011, cmLoad = 1001, cmExit = 1009, cmScanNow = 1010, cmCopy2 = 1002, cmPaste2 = 1003;
+constexpr ushort cmDelete2 = 200;  // below 256: can be disabled
 constexpr ushort MENU = 0xFFFF;  // in a key list: the command cmMenu
 
 // Bar colours on the standard application palette.
-constexpr uchar barNormal = 0x70, barShortcut = 0x74, barSelected = 0x20, barSelShortcut = 0x24;
+constexpr uchar barNormal = 0x70, barShortcut = 0x74, barSelected = 0x20, barSelShortcut = 0x24,
+                barDisabled = 0x78, barSelDisabled = 0x28;
 
 class MenuApp : public TApplication {
 public:
@@ -34,12 +36,26 @@ public:
                                    *new TMenuItem("~S~can now", cmScanNow, kbAltS) +
                                *new TSubMenu("~E~dit", kbNoKey) +
                                    *new TMenuItem("~C~opy", cmCopy2, kbNoKey) +
-                                   *new TMenuItem("~P~aste", cmPaste2, kbNoKey));
+                                   *new TMenuItem("~P~aste", cmPaste2, kbNoKey) +
+                                   *new TMenuItem("~D~elete", cmDelete2, kbAltD));
+    }
+
+    // F10 posts cmMenu and goes on as a key, as the program's own event
+    // source does it.
+    void getEvent(TEvent& event) override {
+        TApplication::getEvent(event);
+        if (event.what == evKeyDown && event.keyDown.keyCode == kbF10) {
+            TEvent menu;
+            menu.what = evCommand;
+            menu.message.command = cmMenu;
+            menu.message.infoPtr = this;
+            putEvent(menu);
+        }
     }
 
     void handleEvent(TEvent& event) override {
         TApplication::handleEvent(event);
-        if (event.what == evCommand && event.message.command >= 1000) {
+        if (event.what == evCommand && (event.message.command >= 1000 || event.message.command == cmDelete2)) {
             got.push_back(event.message.command);
             clearEvent(event);
         }
@@ -111,6 +127,9 @@ TEST_F(MenuTest, KeysChooseCommands) {
         {"Alt-X fires Exit", {kbAltX}, {cmExit}},
         {"Alt plus a title's letter opens that menu before item keys count", {kbAltS, kbEnter}, {cmScanNow}},
         {"cmMenu opens the bar; Enter drops the box; Enter chooses", {MENU, kbEnter, kbEnter}, {cmSave}},
+        {"F10 opens the bar", {kbF10, kbRight, kbEnter, kbEnter}, {cmScanNow}},
+        {"F10 in an open box goes back to the bar", {kbAltE, kbF10, kbLeft, kbDown, kbEnter}, {cmScanNow}},
+        {"F10 then Esc chooses nothing", {kbF10, kbEsc}, {}},
         {"arrows move along the bar and down a box", {MENU, kbRight, kbRight, kbDown, kbDown, kbEnter}, {cmPaste2}},
         {"Alt+letter then an item's letter", {kbAltE, 'p'}, {cmPaste2}},
         {"an item's letter in upper case", {kbAltE, 'P'}, {cmPaste2}},
@@ -187,6 +206,28 @@ TEST_F(MenuTest, ClosingRestoresTheScreen) {
         for (int y = 0; y <= 8; y++) after.push_back(term->rowText(y));
     });
     EXPECT_EQ(after, before);
+}
+
+TEST_F(MenuTest, DisabledCommandGreysItsItemAndIgnoresItsKey) {
+    TView::disableCommand(cmDelete2);
+    runHeadless(*app);  // the idle step tells the menus
+    std::vector<uchar> deleteRow;
+    push({kbAltD, kbAltE, 'd'});
+    runHeadless(*app, [&] { deleteRow = attrs(14, 4, 3); });
+    EXPECT_EQ(app->got, std::vector<ushort>{});
+    // The Edit box starts at column 12; its third item is on row 4.
+    EXPECT_EQ(deleteRow, std::vector<uchar>(3, barDisabled));
+    // Highlighted, it still gives no command.
+    push({kbAltE, kbEnd, kbEnter});
+    runHeadless(*app, [&] { deleteRow = attrs(14, 4, 3); });
+    EXPECT_EQ(app->got, std::vector<ushort>{});
+    EXPECT_EQ(deleteRow, std::vector<uchar>(3, barSelDisabled));
+
+    TView::enableCommand(cmDelete2);
+    runHeadless(*app);
+    push({kbAltD});
+    runHeadless(*app);
+    EXPECT_EQ(app->got, std::vector<ushort>{cmDelete2});
 }
 
 TEST_F(MenuTest, CmMenuReachesTheBarWhileADialogRuns) {
