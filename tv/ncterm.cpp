@@ -860,7 +860,8 @@ bool TNcursesTerminal::readKey(TEvent& event, int timeoutMs) {
             state = kbLeftShift;
             break;
         default:
-            if (rc == OK && wch < 0x20 && wch != 0x1B)
+            // Ctrl+letter (Tab, Enter and Backspace have their own codes).
+            if (rc == OK && wch < 0x20 && code == wch)
                 state = kbCtrlShift;
             break;
         }

@@ -137,7 +137,17 @@ std::string keyLine(int n, unsigned code) {
     return b;
 }
 
-TEST(TerminalPty, FirstScreenDrawnWithUnicodeBoxes) {
+class TerminalPty : public testing::Test {
+protected:
+    void SetUp() override {
+        if (std::system("tmux -V >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "tmux is not installed";
+        if (!exists(demo()))
+            GTEST_SKIP() << demo() << " is not built";
+    }
+};
+
+TEST_F(TerminalPty, FirstScreenDrawnWithUnicodeBoxes) {
     Tmux t;
     t.start("env LANG=C.UTF-8 " + demo());
     ASSERT_TRUE(t.waitScreen("size 80x24")) << t.screen();
@@ -147,7 +157,7 @@ TEST(TerminalPty, FirstScreenDrawnWithUnicodeBoxes) {
         EXPECT_NE(s.find(part), std::string::npos) << part << "\n" << s;
 }
 
-TEST(TerminalPty, ApplicationDrawsItsWindowsAndFollowsFocusAndSize) {
+TEST_F(TerminalPty, ApplicationDrawsItsWindowsAndFollowsFocusAndSize) {
     Tmux t;
     t.start(wrapped(t.dir(), "env LANG=C.UTF-8 " + demo() + " app"));
     ASSERT_TRUE(t.waitScreen("╔═══════════════ Second ")) << t.screen();
@@ -164,7 +174,7 @@ TEST(TerminalPty, ApplicationDrawsItsWindowsAndFollowsFocusAndSize) {
     EXPECT_EQ(readFile(t.dir() + "/before"), readFile(t.dir() + "/after"));
 }
 
-TEST(TerminalPty, ResizeRedrawsTheScreen) {
+TEST_F(TerminalPty, ResizeRedrawsTheScreen) {
     Tmux t;
     t.start("env LANG=C.UTF-8 " + demo());
     ASSERT_TRUE(t.waitScreen("size 80x24")) << t.screen();
@@ -178,7 +188,7 @@ TEST(TerminalPty, ResizeRedrawsTheScreen) {
     EXPECT_TRUE(t.waitFor([&] { return t.line(19).rfind("╚", 0) == 0; })) << t.screen();
 }
 
-TEST(TerminalPty, StopAndContinueRestoreTheScreen) {
+TEST_F(TerminalPty, StopAndContinueRestoreTheScreen) {
     Tmux t;
     t.start("env -i PATH=/usr/bin:/bin HOME=" + t.dir() +
             " LANG=C.UTF-8 TERM=tmux-256color PS1='$ ' bash --norc --noprofile -i");
@@ -207,7 +217,7 @@ TEST(TerminalPty, StopAndContinueRestoreTheScreen) {
     EXPECT_TRUE(t.waitScreen(keyLine(2, 'a'))) << t.screen();  // 'z' was key 1
 }
 
-TEST(TerminalPty, StopWithoutJobControlGoesOn) {
+TEST_F(TerminalPty, StopWithoutJobControlGoesOn) {
     Tmux t;
     // Started straight from tmux, nobody could continue a stopped program.
     t.start("env LANG=C.UTF-8 " + demo());
@@ -218,7 +228,7 @@ TEST(TerminalPty, StopWithoutJobControlGoesOn) {
     EXPECT_TRUE(t.waitScreen(keyLine(2, 'a'))) << t.screen();
 }
 
-TEST(TerminalPty, InterruptAsksBeforeQuitting) {
+TEST_F(TerminalPty, InterruptAsksBeforeQuitting) {
     Tmux t;
     t.start(wrapped(t.dir(), "env LANG=C.UTF-8 " + demo()));
     ASSERT_TRUE(t.waitScreen("size 80x24")) << t.screen();
@@ -241,7 +251,7 @@ TEST(TerminalPty, InterruptAsksBeforeQuitting) {
     EXPECT_EQ(readFile(t.dir() + "/before"), readFile(t.dir() + "/after"));
 }
 
-TEST(TerminalPty, FatalSignalLeavesASaneTerminal) {
+TEST_F(TerminalPty, FatalSignalLeavesASaneTerminal) {
     struct {
         int sig;
         const char* status;
@@ -263,7 +273,7 @@ TEST(TerminalPty, FatalSignalLeavesASaneTerminal) {
     }
 }
 
-TEST(TerminalPty, UnusableTerminalFailsCleanly) {
+TEST_F(TerminalPty, UnusableTerminalFailsCleanly) {
     struct {
         const char* name;
         std::string cmd;
@@ -289,7 +299,7 @@ TEST(TerminalPty, UnusableTerminalFailsCleanly) {
     }
 }
 
-TEST(TerminalPty, KeysArriveAsKeyCodes) {
+TEST_F(TerminalPty, KeysArriveAsKeyCodes) {
     struct {
         const char* keys;  // tmux key names, or hex bytes after "-H "
         unsigned code;

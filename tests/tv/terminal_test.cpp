@@ -69,12 +69,15 @@ public:
         term_->putCells(x, y, cells.data(), static_cast<int>(cells.size()));
     }
     // The next key press, skipping wake-ups.
-    ushort nextKey() {
+    ushort nextKey(ushort* state = nullptr) {
         for (int i = 0; i < 20; ++i) {
             TEvent e;
             term_->getEvent(e);
-            if (e.what == evKeyDown)
+            if (e.what == evKeyDown) {
+                if (state)
+                    *state = e.keyDown.controlKeyState;
                 return e.keyDown.keyCode;
+            }
         }
         return 0xFFFF;
     }
@@ -278,6 +281,19 @@ TEST(NcursesTerminal, DecodesKeySequences) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
         t.type(c.bytes);
         EXPECT_EQ(t.nextKey(), c.key);
+    }
+    // Modifier states that views look at.
+    struct {
+        const char* bytes;
+        ushort state;
+    } states[] = {{"\t", 0}, {"\r", 0}, {"\x7f", 0}, {"\x01", kbCtrlShift}, {"\033[1;5D", kbCtrlShift},
+                  {"\033x", kbAltShift}, {"\033[Z", kbLeftShift}, {"a", 0}};
+    for (const auto& c : states) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
+        t.type(c.bytes);
+        ushort state = 0xFFFF;
+        t.nextKey(&state);
+        EXPECT_EQ(state, c.state);
     }
     // A lone Esc stays Esc, also right before another key.
     t.type("\033");
