@@ -4,6 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cmath>
 #include <random>
 #include <string>
@@ -71,6 +76,69 @@ void BM_BuildFileCollectionSorted(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildFileCollectionSorted)->RangeMultiplier(4)->Range(1 << 10, 1 << 17)
     ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+
+// A real folder of n files (some names with bytes above 127, "[", "*" and
+// "?") read as the file list reads it: every entry examined with stat and
+// inserted as a record. Made once per size, removed at the end.
+class Folder {
+public:
+    explicit Folder(int n) {
+        char tmpl[] = "/tmp/vorel-bench-XXXXXX";
+        if (::mkdtemp(tmpl) == nullptr)
+            return;
+        path = tmpl;
+        for (int i = 0; i < n; ++i) {
+            std::string name = path + "/" + std::to_string(i * 7919 % 1000003);
+            name += i % 7 == 0 ? "[\xc1\xc2]*?.prf" : ".log";
+            int fd = ::open(name.c_str(), O_CREAT | O_WRONLY, 0644);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+    ~Folder() {
+        if (path.empty())
+            return;
+        if (DIR* d = ::opendir(path.c_str())) {
+            while (dirent* e = ::readdir(d))
+                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                    ::unlink((path + "/" + e->d_name).c_str());
+            ::closedir(d);
+        }
+        ::rmdir(path.c_str());
+    }
+    std::string path;
+};
+
+void BM_ReadFolder(benchmark::State& state) {
+    const int n = (int)state.range(0);
+    Folder folder(n);
+    if (folder.path.empty()) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    for (auto _ : state) {
+        TFileCollection c(5, 5);
+        if (DIR* d = ::opendir(folder.path.c_str())) {
+            while (dirent* e = ::readdir(d)) {
+                if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+                    continue;
+                struct stat st;
+                if (::stat((folder.path + "/" + e->d_name).c_str(), &st) != 0)
+                    continue;
+                TSearchRec* r = new TSearchRec(S_ISDIR(st.st_mode) ? (FA_ARCH | FA_DIREC) : FA_ARCH, 0x210000,
+                                               (long)st.st_size, e->d_name);
+                if (c.at(c.insert(r)) != r)
+                    delete r;
+            }
+            ::closedir(d);
+        }
+        if (c.getCount() != n)
+            state.SkipWithError("entries were lost");
+    }
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_ReadFolder)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // Bytes the ncurses terminal writes for typical screen updates of a small
-// application (desktop, two windows, a clock on the top line), beside the
+// application (desktop, two windows, a clock on the top line, a dialog with
+// a text, an input line and two buttons), beside the
 // number of cells that changed. The terminal writes into a file as an
 // xterm-256color of 80 x 25 on UTF-8; counters are per iteration.
 #include <benchmark/benchmark.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tv/controls.h"
 #include "tv/drawbuf.h"
 #include "tv/ncterm.h"
 #include "tv/program.h"
@@ -46,6 +48,16 @@ public:
     }
     TickView* clock;
 };
+
+TDialog* makeDialog() {
+    TDialog* d = new TDialog(TRect(15, 6, 65, 18), "Property");
+    d->insert(new TStaticText(TRect(3, 2, 47, 3), "Quit program without saving?"));
+    d->insert(new TInputLine(TRect(3, 4, 47, 5), 64));
+    d->insert(new TButton(TRect(10, 8, 22, 10), "~Y~es", cmYes, bfDefault));
+    d->insert(new TButton(TRect(26, 8, 38, 10), "~N~o", cmNo, bfNormal));
+    d->selectNext(False);
+    return d;
+}
 
 class Session {
 public:
@@ -115,7 +127,8 @@ void BM_FirstPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstPaint)->Unit(benchmark::kMicrosecond);
 
-void BM_FocusMove(benchmark::State& state) {
+// The focus moves to the other window (which comes to the front).
+void BM_WindowFocusMove(benchmark::State& state) {
     Session s;
     if (!s.ok()) {
         state.SkipWithError("terminal did not open");
@@ -132,7 +145,29 @@ void BM_FocusMove(benchmark::State& state) {
     }
     report(state, bytes, cells);
 }
-BENCHMARK(BM_FocusMove)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowFocusMove)->Unit(benchmark::kMicrosecond);
+
+// Tab in a dialog: the focus moves from one control to the next.
+void BM_DialogFocusMove(benchmark::State& state) {
+    Session s;
+    if (!s.ok()) {
+        state.SkipWithError("terminal did not open");
+        return;
+    }
+    s.app->redraw();
+    TDialog* d = makeDialog();
+    TProgram::deskTop->insert(d);
+    s.flush();
+    long bytes = 0, cells = 0;
+    for (auto _ : state) {
+        long before = s.written();
+        d->selectNext(False);
+        cells += s.flush();
+        bytes += s.written() - before;
+    }
+    report(state, bytes, cells);
+}
+BENCHMARK(BM_DialogFocusMove)->Unit(benchmark::kMicrosecond);
 
 void BM_DialogOpenClose(benchmark::State& state) {
     Session s;
@@ -145,7 +180,7 @@ void BM_DialogOpenClose(benchmark::State& state) {
     long bytes = 0, cells = 0;
     for (auto _ : state) {
         long before = s.written();
-        TDialog* d = new TDialog(TRect(15, 6, 65, 18), "Property");
+        TDialog* d = makeDialog();
         TProgram::deskTop->insert(d);
         cells += s.flush();
         TObject::destroy(d);

@@ -246,13 +246,7 @@ int createTempAt(int dirFd, const std::string& name, mode_t mode, std::string& t
     return -1;
 }
 
-namespace filecopy {
-
-// Copies source into the file name of folder dirFd through a temporary file
-// renamed over it. refuseLink: a symbolic link as name fails the copy.
-// owner: the copy's owner when set; otherwise, run as root, an existing
-// file's owner is kept.
-int copyInto(const char* source, int dirFd, const std::string& name, bool refuseLink, const FileOwner& owner) {
+int copyFileInto(const char* source, int dirFd, const std::string& name, bool refuseLink, const FileOwner& owner) {
     struct stat src;
     if (::stat(source, &src) != 0) return -1;
     struct stat dst;
@@ -307,8 +301,6 @@ int copyInto(const char* source, int dirFd, const std::string& name, bool refuse
     return result;
 }
 
-}  // namespace filecopy
-
 int copyFile(const char* source, const char* destination) {
     if (!source || !destination) return -1;
     if (std::strcmp(source, destination) == 0) return -1;
@@ -322,7 +314,7 @@ int copyFile(const char* source, const char* destination) {
     }
     int dirFd = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) return -1;
-    int result = filecopy::copyInto(source, dirFd, baseNameOf(target), false, FileOwner{});
+    int result = copyFileInto(source, dirFd, baseNameOf(target), false, FileOwner{});
     ::close(dirFd);
     return result;
 }

@@ -19,6 +19,14 @@ struct FileOwner {
 // tempName receives the name inside the folder.
 int createTempAt(int dirFd, const std::string& name, mode_t mode, std::string& tempName);
 
+// Copies source into the file name of the folder dirFd through a temporary
+// file renamed over it, so a failed copy leaves no half file. refuseLink: a
+// symbolic link as name fails the copy instead of being replaced. owner: the
+// copy's owner when set; otherwise, run as root, an existing file's owner is
+// kept. An existing file's mode is kept. 0 copied, -1 failed (also when
+// source and the file are the same file).
+int copyFileInto(const char* source, int dirFd, const std::string& name, bool refuseLink, const FileOwner& owner);
+
 // The folder part of path ("." when it has no "/", "/" for "/x") and the
 // name after its last "/".
 std::string folderOf(const std::string& path);

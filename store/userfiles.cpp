@@ -13,10 +13,6 @@
 
 #include <cstdio>
 
-namespace filecopy {
-int copyInto(const char* source, int dirFd, const std::string& name, bool refuseLink, const FileOwner& owner);
-}
-
 namespace {
 
 void say(const std::string& text) {
@@ -104,7 +100,7 @@ int installFile(const std::string& folder, const char* fileName, const std::stri
     findConfigFile(name, configPathSize, source, nullptr);
     int copied;
     if (guard.on) {
-        copied = source == path ? -1 : filecopy::copyInto(source.c_str(), dirFd, fileName, true, guard.owner);
+        copied = source == path ? -1 : copyFileInto(source.c_str(), dirFd, fileName, true, guard.owner);
         ::close(dirFd);
     } else {
         copied = copyFile(source.c_str(), path.c_str());

@@ -522,11 +522,17 @@ int saveProfile(const char* name) {
         }
         if (result == 0 && ::fsync(tempFd) != 0) result = 8;
         if (::close(tempFd) != 0) result = 8;
+        bool renamed = false;
         if (result == 0) {
             if (beforeRenameHook()) beforeRenameHook()(folderOf(target) + "/" + tempName);
-            if (::renameat(dirFd, tempName.c_str(), dirFd, baseNameOf(target).c_str()) != 0) result = 8;
+            renamed = ::renameat(dirFd, tempName.c_str(), dirFd, baseNameOf(target).c_str()) == 0;
+            // A folder that lets no one replace another's file (the sticky
+            // bit): the file itself may still be written.
+            if (!renamed && !(existed && (errno == EPERM || errno == EACCES) &&
+                              overwriteInPlace(fileFd, bytes, old.st_size)))
+                result = 8;
         }
-        if (result != 0) {
+        if (!renamed) {
             ::unlinkat(dirFd, tempName.c_str(), 0);
         } else {
             ::fsync(dirFd);  // the rename itself; the file is complete either way

@@ -39,8 +39,6 @@ public:
     ~TFileCollection() override;
 
     TSearchRec* at(ccIndex index) { return static_cast<TSearchRec*>(TNSCollection::at(index)); }
-    ccIndex indexOf(TSearchRec* item) { return TNSSortedCollection::indexOf(item); }
-    ccIndex insert(TSearchRec* item) { return TNSSortedCollection::insert(item); }
     void remove(TSearchRec* item) { TNSCollection::remove(item); }
     void free(TSearchRec* item) { TNSCollection::free(item); }
     void atInsert(ccIndex index, TSearchRec* item) { TNSCollection::atInsert(index, item); }
@@ -70,12 +68,10 @@ public:
     ~TDirCollection() override;
 
     TDirEntry* at(ccIndex index) { return static_cast<TDirEntry*>(TNSCollection::at(index)); }
-    ccIndex indexOf(TDirEntry* item) { return TNSCollection::indexOf(item); }
     void remove(TDirEntry* item) { TNSCollection::remove(item); }
     void free(TDirEntry* item) { TNSCollection::free(item); }
     void atInsert(ccIndex index, TDirEntry* item) { TNSCollection::atInsert(index, item); }
     void atPut(ccIndex index, TDirEntry* item) { TNSCollection::atPut(index, item); }
-    ccIndex insert(TDirEntry* item) { return TNSCollection::insert(item); }
 
 private:
     void freeItem(void* item) override;

@@ -123,6 +123,9 @@ void TMenuView::prevItem() {
 
 void TMenuView::trackKey(Boolean findNext) {
     if (current == nullptr) return;
+    bool anyNamed = false;  // a menu of separators only has nowhere to go
+    for (TMenuItem* p = menu->items; p != nullptr && !anyNamed; p = p->next) anyNamed = p->name != nullptr;
+    if (!anyNamed) return;
     do {
         if (findNext)
             nextItem();

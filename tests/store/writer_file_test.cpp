@@ -314,6 +314,21 @@ TEST_F(SaveFaults, AWritableFileInAReadOnlyFolderIsOverwrittenInPlace) {
     EXPECT_EQ(text.size(), profileFileText(oldBytes).size());  // cut to the new length
 }
 
+TEST_F(SaveFaults, AnothersWritableFileInAStickyFolderIsOverwrittenInPlace) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to make the file another user's";
+    ::chmod(folder.c_str(), 01777);
+    ::chmod(file.c_str(), 0666);
+    struct stat before, after;
+    ::stat(file.c_str(), &before);
+    EXPECT_EQ(save(), 0);
+    ::stat(file.c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, 0u);
+    std::string text = readFile(file);
+    EXPECT_NE(text.find("Names=*/home"), std::string::npos);
+    EXPECT_EQ(listFolder(folder), std::vector<std::string>{"p.prf"});
+}
+
 TEST_F(SaveFaults, AFullPlaceLeavesAFileInAReadOnlyFolderWhole) {
     modes(0555, 0644);
     EXPECT_EQ(inChild([this] { return saveProfile(file.c_str()); }, true, 3100), 8);

@@ -155,6 +155,8 @@ TEST_F(TerminalPty, FirstScreenDrawnWithUnicodeBoxes) {
     EXPECT_EQ(t.line(0), "╔" + repeat("═", 78) + "╗");
     for (const char* part : {"║ ┌────────────────────────────┐", "│ Box Привет", "▀▄█░▒▓ blocks", "╚═══"})
         EXPECT_NE(s.find(part), std::string::npos) << part << "\n" << s;
+    // While no key comes, wake-ups keep arriving.
+    EXPECT_TRUE(t.waitScreen("wakeups 5+")) << t.screen();
 }
 
 TEST_F(TerminalPty, ApplicationDrawsItsWindowsAndFollowsFocusAndSize) {
