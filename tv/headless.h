@@ -11,6 +11,10 @@
 // or uses runHeadless / execHeadless, which end the loops once the input is
 // used up. A loop that keeps reading an empty queue 10000 times aborts the
 // test program with a message instead of hanging.
+//
+// Open the terminal (openHeadless) before the program is built: the program
+// takes the screen buffer then. The program's destruction (TApplication)
+// closes and releases the terminal, so read the screen before that.
 #pragma once
 
 #include <deque>
