@@ -60,6 +60,7 @@ public:
 
     // What the screen shows (as of the last flush).
     std::string rowText(int y) const;
+    std::string screenText() const;  // every row, each ended by "\n" (for failure messages)
     std::vector<uchar> rowAttrs(int y) const;
     uchar attr(int x, int y) const;
     uchar charAt(int x, int y) const;
