@@ -59,8 +59,11 @@ TRUX32TVPrg::TRUX32TVPrg(const char* /*switchString*/, const char* /*objectStrin
     insert(clock);
 
     lock();
-    // The settings notebook with its six pages, the profile and the
-    // command line's switches and places are built here with the pages.
+    // The settings pages go here, in this order, once they exist: the
+    // notebook with the Location page's list, the profile (defaults, then the
+    // -SS file or the default profile), the command line's switches and
+    // places (switchString, objectString), the other five pages, the pages'
+    // values; then the notebook onto the desktop with its first page shown.
     settingsModified = 0;
     if (scanRequested == 1) scanRequested = 0;
     unlock();

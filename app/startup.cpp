@@ -151,8 +151,7 @@ int tezvorelMain(int argc, char** argv, const char* localeDir) {
     if (!line.englishOnly) setUpMessageCatalogue(localeDir);
 
     if (!findHomeDir(userName, homeDir)) {
-        std::fputs(tr(userName.empty() ? "I can't find home directory!\n"
-                                               : "I can't find user home directory!\n"),
+        std::fputs(userName.empty() ? tr("I can't find home directory!\n") : tr("I can't find user home directory!\n"),
                    stdout);
         std::fflush(stdout);
         return 1;

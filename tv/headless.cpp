@@ -118,6 +118,12 @@ std::string THeadlessTerminal::rowText(int y) const {
     return s;
 }
 
+std::string THeadlessTerminal::screenText() const {
+    std::string s;
+    for (int y = 0; y < nrows; ++y) s += rowText(y) + "\n";
+    return s;
+}
+
 std::vector<uchar> THeadlessTerminal::rowAttrs(int y) const {
     std::vector<uchar> a;
     if (y < 0 || y >= nrows) return a;

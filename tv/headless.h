@@ -11,6 +11,10 @@
 // or uses runHeadless / execHeadless, which end the loops once the input is
 // used up. A loop that keeps reading an empty queue 10000 times aborts the
 // test program with a message instead of hanging.
+//
+// Open the terminal (openHeadless) before the program is built: the program
+// takes the screen buffer then. The program's destruction (TApplication)
+// closes and releases the terminal, so read the screen before that.
 #pragma once
 
 #include <deque>
@@ -56,6 +60,7 @@ public:
 
     // What the screen shows (as of the last flush).
     std::string rowText(int y) const;
+    std::string screenText() const;  // every row, each ended by "\n" (for failure messages)
     std::vector<uchar> rowAttrs(int y) const;
     uchar attr(int x, int y) const;
     uchar charAt(int x, int y) const;

@@ -254,7 +254,12 @@ public:
 // terminal when that buffer is the screen buffer, and is passed on to the
 // owner's owner unless the owner is locked. An owner without a buffer only
 // passes the span on. Nothing happens for an invisible view or a view
-// without an owner.
+// without an owner. Nothing reaches the terminal before TScreen::flush()
+// (the program flushes once per turn of its event loop).
+//
+// TView::writeBuf passes sourceColumn = x, so a block that starts left of the
+// view loses its first cells. A caller that wants the first source cell at
+// the first column left after cutting passes that column as sourceColumn.
 void writeViewRow(TView* view, int y, int x1, int x2, const TScreenCell* source, int sourceColumn);
 
 class TFrame : public TView {

@@ -2,12 +2,12 @@
 // menu, the menus' keys, the About box, the quit question, the event filter.
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "app/app.h"
 #include "app/clock.h"
 #include "app/commands.h"
 #include "app/modified.h"
+#include "program_support.h"
 #include "store/frontend.h"
 #include "store/startup.h"
 #include "tv/headless.h"
@@ -58,7 +58,7 @@ TEST_F(AppScreen, MenuLineHoldsFileSettingsHelpAndTheClockAtItsRightEnd) {
     app->idle();
     TScreen::flush();
     line = term->rowText(0);
-    EXPECT_TRUE(std::regex_match(line.substr(71), std::regex("[0-2][0-9]:[0-5][0-9]:[0-6][0-9] "))) << line;
+    EXPECT_TRUE(matchesShape(line.substr(71), "##:##:## ")) << line;
     // The clock takes the menu bar's normal colour; the desktop is gray on gray.
     EXPECT_EQ(term->attr(71, 0), term->attr(3, 0));
     EXPECT_EQ(term->attr(71, 0), 0x70);

@@ -1,5 +1,6 @@
 #include "catalog_support.h"
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,8 @@ std::string poQuote(const std::string& text) {
 }  // namespace
 
 TestCatalogue::~TestCatalogue() {
+    // Back to the C locale: texts are English again for the rest of the process.
+    std::setlocale(LC_ALL, "C");
     std::error_code ignored;
     if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
 }

@@ -8,7 +8,7 @@
 
 // Writes a .po of the pairs (English text, test translation) and compiles
 // it to <dir>/xx/LC_MESSAGES/scanbase.mo; dir is empty on failure. The
-// folder is removed with the object.
+// folder is removed with the object, and the C locale is selected again.
 struct TestCatalogue {
     explicit TestCatalogue(const std::vector<std::pair<std::string, std::string>>& texts);
     ~TestCatalogue();

@@ -2,9 +2,9 @@
 // version banner, the per-user files' removal and the exit statuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "program_support.h"
 
@@ -46,11 +46,17 @@ TEST(ProgramLines, UsageTextAndStatus) {
 
 TEST(ProgramLines, VersionBannerAndStatus) {
     Sandbox box;
-    const std::regex banner(
-        "Velmora Anti-Virus for  Linux  \\(Vorel\\) build 1, built on "
-        "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 123][0-9] [0-9]{4} at [0-2][0-9]:[0-5][0-9]:[0-6][0-9] \n\n");
     ProgramRun run = runProgram(tezvorelPath(), {"-v", "-h"}, box.work, environmentFor(box), "");
-    EXPECT_TRUE(std::regex_match(run.output, banner)) << run.output;
+    // "Mmm dd yyyy" with the day padded by a blank, then " at hh:mm:ss", a blank
+    // and the line end, then the empty line of the program's end.
+    const std::string head = "Velmora Anti-Virus for  Linux  (Vorel) build 1, built on ";
+    ASSERT_EQ(run.output.compare(0, head.size(), head), 0) << run.output;
+    std::string date = run.output.substr(head.size());
+    const std::vector<std::string> months{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    EXPECT_NE(std::find(months.begin(), months.end(), date.substr(0, 3)), months.end()) << run.output;
+    if (date.size() > 4 && date[4] == ' ') date[4] = '0';
+    EXPECT_TRUE(matchesShape(date, "??? ## #### at ##:##:## \n\n")) << run.output;
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(runProgram(tezvorelPath(), {"-SS=/tmp/x.prf", "-v"}, box.work, environmentFor(box), "").status, 1);
 }
@@ -85,6 +91,18 @@ TEST(ProgramLines, IniFileInTheWorkingFolderIsRead) {
     ProgramRun run = runProgram(tezvorelPath(), {}, box.work, environmentFor(box), "");
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(run.status, 1);  // no terminal
+}
+
+TEST(ProgramLines, InstallWhenTheUserFolderCannotBeMadeEndsWithOne) {
+    Sandbox box;
+    std::ofstream(box.root + "/plain-file") << "not a folder";
+    auto env = environmentFor(box);
+    env["HOME"] = box.root + "/plain-file";
+    ProgramRun run = runProgram(tezvorelPath(), {"-ua"}, box.work, env, "");
+    const std::string closing = "Program will be closed.\n";
+    ASSERT_GE(run.output.size(), closing.size()) << run.output;
+    EXPECT_EQ(run.output.substr(run.output.size() - closing.size()), closing);
+    EXPECT_EQ(run.status, 1);
 }
 
 // Puts both per-user copies into <home>/.RUX/.

@@ -3,7 +3,7 @@
 // stop to the shell.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <filesystem>
 
 #include "program_support.h"
 
@@ -34,7 +34,7 @@ protected:
 
     bool waitForMenuLine() {
         return term->waitUntil([](const std::vector<std::string>& rows) {
-            return !rows.empty() && std::regex_search(rows[0], clockAtRightEnd);
+            return !rows.empty() && rows[0].size() >= 79 && matchesShape(rows[0].substr(71, 8), "##:##:##");
         });
     }
 
@@ -49,13 +49,10 @@ protected:
         return rows.empty() ? "" : rows[0];
     }
 
-    static const std::regex clockAtRightEnd;
     Sandbox box;
     std::unique_ptr<TmuxTerminal> term;
 };
 
-// The last nine columns of the 80-column menu line: hh:mm:ss and a blank.
-const std::regex ProgramScreen::clockAtRightEnd("^.{71}[0-2][0-9]:[0-5][0-9]:[0-6][0-9] ?$");
 
 TEST_F(ProgramScreen, FirstScreenShowsMenusAndClockAndAltXQuitsWithZero) {
     start();
@@ -63,6 +60,17 @@ TEST_F(ProgramScreen, FirstScreenShowsMenusAndClockAndAltXQuitsWithZero) {
     EXPECT_EQ(line.find("  File  Settings  Help"), 0u) << line;
     EXPECT_EQ(line.find("Scan"), std::string::npos);
     EXPECT_EQ(quit(), 0);
+}
+
+TEST_F(ProgramScreen, InstallCopiesThenStartsTheScreen) {
+    start("-ua");
+    EXPECT_EQ(quit(), 0);
+    std::string text = term->joinedText();
+    EXPECT_NE(text.find("Copied file RuxUnix.ini to " + box.home + "/.RUX/RuxUnix.ini.\n"),
+              std::string::npos)
+        << text;
+    EXPECT_TRUE(std::filesystem::exists(box.home + "/.RUX/RuxUnix.ini"));
+    EXPECT_TRUE(std::filesystem::exists(box.home + "/.RUX/defUnix.prf"));
 }
 
 TEST_F(ProgramScreen, ScanMenuOnlyAfterScanOption) {

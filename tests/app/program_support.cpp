@@ -7,10 +7,10 @@
 
 #include <atomic>
 #include <csignal>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <regex>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -66,6 +66,15 @@ int capture(std::vector<std::string> argv, std::string* output) {
 }
 
 }  // namespace
+
+bool matchesShape(const std::string& text, const std::string& shape) {
+    if (text.size() != shape.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (shape[i] == '?') continue;
+        if (shape[i] == '#' ? !std::isdigit(static_cast<unsigned char>(text[i])) : text[i] != shape[i]) return false;
+    }
+    return true;
+}
 
 std::string tezvorelPath() {
     const char* bin = std::getenv("VOREL_BIN_DIR");
@@ -208,6 +217,8 @@ std::string TmuxTerminal::screenText() {
     return all;
 }
 
+std::string TmuxTerminal::joinedText() { return tmux({"capture-pane", "-p", "-J", "-t", "t"}); }
+
 bool TmuxTerminal::waitUntil(const std::function<bool(const std::vector<std::string>&)>& check,
                              std::chrono::milliseconds timeout) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -235,13 +246,15 @@ void TmuxTerminal::run(const std::string& commandLine) {
 void TmuxTerminal::askStatus() { typeLine("echo \"EXIT=[$?]\""); }
 
 int TmuxTerminal::exitStatus() {
-    static const std::regex echoed("EXIT=\\[([0-9]+)\\]");
     int status = -1;
     waitUntil([&](const std::vector<std::string>& rows) {
         for (const auto& row : rows) {
-            std::smatch m;
-            if (std::regex_search(row, m, echoed)) {
-                status = std::stoi(m[1]);
+            std::size_t at = row.find("EXIT=[");
+            if (at == std::string::npos) continue;
+            std::size_t digits = at + 6, end = digits;
+            while (end < row.size() && std::isdigit(static_cast<unsigned char>(row[end]))) ++end;
+            if (end > digits && end < row.size() && row[end] == ']') {
+                status = std::stoi(row.substr(digits, end - digits));
                 return true;
             }
         }

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+// Whether text has the shape: "#" stands for a digit, "?" for any
+// character, everything else for itself.
+bool matchesShape(const std::string& text, const std::string& shape);
+
 // The built program.
 std::string tezvorelPath();
 
@@ -50,6 +54,8 @@ public:
     // The screen's rows as text.
     std::vector<std::string> screen();
     std::string screenText();
+    // The screen's text with lines that the terminal wrapped joined again.
+    std::string joinedText();
     // Polls the screen until check holds; false after the timeout.
     bool waitUntil(const std::function<bool(const std::vector<std::string>&)>& check,
                    std::chrono::milliseconds timeout = std::chrono::seconds(10));

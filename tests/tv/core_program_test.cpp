@@ -34,6 +34,8 @@ TEST(Program, FirstScreenAndQuit) {
     EXPECT_EQ(term->charAt(39, 8), 0x90);
     EXPECT_EQ(term->attr(0, 0), 0x07);
     EXPECT_EQ(term->attr(0, 9), 0x07);
+    EXPECT_EQ(term->screenText().size(), 10u * 41u);
+    EXPECT_EQ(term->screenText().substr(41, 3), "\x90\x90\x90");
     EXPECT_EQ(TProgram::statusLine, nullptr);
     EXPECT_EQ(TProgram::menuBar, nullptr);
     EXPECT_EQ(TProgram::application, &app);

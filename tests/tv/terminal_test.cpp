@@ -140,6 +140,8 @@ TEST(NcursesTerminal, CellsGoOutAsUnicodeOnUtf8) {
     std::string out = t.takeOutput();
     for (const char* s : {"╔═╗", "┌─┐", "При", "█▒"})
         EXPECT_NE(out.find(s), std::string::npos) << s;
+    // Mouse reporting is never switched on.
+    EXPECT_EQ(out.find("\033[?100"), std::string::npos);
 }
 
 TEST(NcursesTerminal, CellsUseLineDrawingSetWithoutUtf8) {
