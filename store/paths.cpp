@@ -192,8 +192,8 @@ int ensureTargetDir(const char* filePath) {
     struct stat st;
     if (::stat(folder.c_str(), &st) == 0) return 0;
     if (ensureFolder(folder.c_str()) != 3) return 0;
-    std::string text = fillIn(tr("Error on creating target directory %s. %s"), "%s", folder);
-    text = fillIn(text.c_str(), "%s", tr("Program will be closed.\n"));
+    std::string text = fillIn(tr("Error on creating target directory %s. %s"), "%s",
+                              {folder, tr("Program will be closed.\n")});
     std::fputs(text.c_str(), out());
     std::fflush(out());
     return 1;

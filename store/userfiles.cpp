@@ -44,8 +44,7 @@ Guard guardForUser() {
 
 int folderRefused(const std::string& folder) {
     say(fillIn(tr("Folder %s was not created."), "%s", folder));
-    std::string text = fillIn(tr("Error on creating target directory %s. %s"), "%s", folder);
-    say(fillIn(text.c_str(), "%s", tr("Program will be closed.\n")));
+    say(fillIn(tr("Error on creating target directory %s. %s"), "%s", {folder, tr("Program will be closed.\n")}));
     return 1;
 }
 
@@ -105,9 +104,7 @@ int installFile(const std::string& folder, const char* fileName, const std::stri
     } else {
         copied = copyFile(source.c_str(), path.c_str());
     }
-    std::string text = fillIn(copied == 0 ? tr("Copied file %s to %s.\n") : tr("I cannot copy %s to %s.\n"), "%s",
-                              source);
-    say(fillIn(text.c_str(), "%s", path));
+    say(fillIn(copied == 0 ? tr("Copied file %s to %s.\n") : tr("I cannot copy %s to %s.\n"), "%s", {source, path}));
     return 0;
 }
 

@@ -54,17 +54,18 @@ bool isDriveName(const std::string& n) {
     return false;
 }
 
-// The Names= value of a record: its names in chain order, ";" after each
-// but the last, drive names of kind 0 left out (their ";" stays).
+// The Names= value of a record: its names in chain order, drive names of
+// kind 0 left out; every written name is followed by ";" when another name
+// follows it in the chain, written or not (so a left-out last name leaves a
+// ";" at the end, and a left-out name adds nothing of its own).
 std::string namesTextOf(const ObjectRecord* r) {
     std::string text;
     for (const ObjectName* n = r->firstName; n; n = n->next) {
         std::uint8_t kind = n->kind & 0x7f;
-        if (!(kind == 0 && isDriveName(n->name))) {
-            if ((kind & 0x0f) == 1) text += '*';
-            else if ((kind & 0x0f) == 2) text += '.';
-            text += n->name;
-        }
+        if (kind == 0 && isDriveName(n->name)) continue;
+        if ((kind & 0x0f) == 1) text += '*';
+        else if ((kind & 0x0f) == 2) text += '.';
+        text += n->name;
         if (n->next) text += ';';
     }
     return text;

@@ -97,6 +97,23 @@ TEST_F(UserFiles, InstallCreatesTheFolderAndCopiesFromTheSystemFolders) {
                              prf + " to " + rux + prf + ".\n");
 }
 
+TEST_F(UserFiles, MessagesShowPathsHoldingPercentSignsUnchanged) {
+    // Each path fills its own place in the message, whatever it holds.
+    std::string odd = dir / "s%s";
+    ::mkdir(odd.c_str(), 0755);
+    writeFile(odd + "/" + ini, "x");
+    programDir = odd + "/";
+    EXPECT_EQ(userFileOp(rux, ini, userFilesInstall), 0);
+    EXPECT_EQ(printed(), "Copied file " + odd + "/" + ini + " to " + rux + ini + ".\n");
+
+    writeFile(dir / "p%s", "x");
+    answers("");
+    std::string folder = dir / "p%s/.RUX";
+    EXPECT_EQ(userFileOp(folder + "/", ini, userFilesInstall), 1);
+    EXPECT_EQ(printed(), "Folder " + folder + " was not created.Error on creating target directory " + folder +
+                             ". Program will be closed.\n");
+}
+
 TEST_F(UserFiles, InstallingTwiceFindsTheUsersOwnCopyAndLeavesIt) {
     installBoth();
     writeFile(rux + ini, "edited by the user");

@@ -131,17 +131,31 @@ TEST(SaveProfile, MergesEqualRecordsAndGivesTheirNamesBack) {
 }
 
 TEST(SaveProfile, LeavesOutDriveNamesAndRecordsWithoutNames) {
-    setProfileDefaults();
-    addPath(objectList, "c:", 0);
-    addPath(objectList, "/x", 2);
-    addPath(objectList, "d:", 1);
-    addPath(objectList, "E:\\", 0);
-    ObjectRecord* nameless = newObjectRecord();
-    nameless->Memory = 1;
-    appendObjectRecord(nameless);
-    std::string text = profileFileText("");
-    EXPECT_EQ(text.rfind("[Object]\r\nNames=;./x;*d:;\r\n", 0), 0u);
-    EXPECT_EQ(text.find("[Object]", 1), std::string::npos);
+    // Only a written name is followed by ";" (when any name follows it in
+    // the chain): a left-out name adds nothing, so a left-out last name
+    // leaves a ";" at the end and a chain of drive names only gives an empty
+    // Names= value.
+    struct {
+        std::vector<std::pair<const char*, int>> chain;
+        const char* names;
+    } cases[] = {
+        {{{"c:", 0}, {"/x", 2}, {"d:", 1}, {"E:\\", 0}}, "./x;*d:;"},
+        {{{"c:", 0}, {"/x", 2}}, "./x"},
+        {{{"/x", 2}, {"c:", 0}}, "./x;"},
+        {{{"/a", 1}, {"C:\\", 0}, {"/b", 0}}, "*/a;/b"},
+        {{{"c:", 0}, {"d:", 0}}, ""},
+        {{{"z:", 1}, {"/a", 3}}, "*z:;/a"},
+    };
+    for (const auto& c : cases) {
+        setProfileDefaults();
+        for (const auto& [name, kind] : c.chain) addPath(objectList, name, static_cast<std::uint8_t>(kind));
+        ObjectRecord* nameless = newObjectRecord();
+        nameless->Memory = 1;
+        appendObjectRecord(nameless);
+        std::string text = profileFileText("");
+        EXPECT_EQ(text.rfind("[Object]\r\nNames=" + std::string(c.names) + "\r\nMemory=No\r\n", 0), 0u) << c.names;
+        EXPECT_EQ(text.find("[Object]", 1), std::string::npos) << c.names;
+    }
     setProfileDefaults();
 }
 
