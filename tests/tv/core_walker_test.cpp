@@ -2,6 +2,8 @@
 // shadows, group buffers and locked owners.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "core_fixture.h"
@@ -181,6 +183,74 @@ TEST(Walker, OwnersClipRectangleCutsTheSpan) {
     s.top->clip = TRect(0, 1, 20, 6);
     v->writeBuf(0, 0, 20, 1, row.data());
     EXPECT_EQ(s.row(0), "    EFGHI           ");
+}
+
+// Random scenes against the plain rule, cell by cell: a cell of the written
+// span shows on the screen when it lies inside the view, the owner's clip
+// rectangle and the screen and no visible view in front covers it; it is
+// shaded when a front view's shadow lies over it (the band right of a view
+// from its second row down, the band below it from two columns in).
+TEST(Walker, RandomScenesFollowTheCellRule) {
+    std::mt19937 rng(2024);
+    auto rnd = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const int W = 24, H = 8;
+    int written = 0;
+    for (int trial = 0; trial < 2000; ++trial) {
+        Screen s(W, H);
+        TGroup* g = new TGroup(TRect(rnd(-2, 3), rnd(-1, 2), rnd(14, W + 2), rnd(5, H + 1)));
+        g->options = 0;
+        s.top->insert(g);
+        if (rnd(0, 1)) {  // half of the scenes with a group buffer on the way
+            g->options |= ofBuffered;
+            g->getBuffer();
+        }
+        QuietView* target = new QuietView(TRect(rnd(-3, 4), rnd(-2, 2), rnd(6, W + 3), rnd(3, H + 2)));
+        g->insert(target);
+        std::vector<TView*> fronts;
+        for (int i = rnd(0, 4); i > 0; --i) {
+            int x = rnd(-4, W), y = rnd(-3, H);
+            QuietView* f = new QuietView(TRect(x, y, x + rnd(0, 9), y + rnd(0, 5)));
+            if (rnd(0, 1)) f->state |= sfShadow;
+            if (rnd(0, 5) == 0) f->state &= ushort(~sfVisible);
+            g->insert(f);
+            fronts.push_back(f);
+        }
+        g->clip = TRect(rnd(0, 3), rnd(0, 2), rnd(8, g->size.x), rnd(3, g->size.y));
+        g->clip.intersect(g->getExtent());
+        const int row = rnd(-1, target->size.y);
+        const int x1 = rnd(-3, target->size.x), x2 = rnd(x1, target->size.x + 3);
+        std::vector<TScreenCell> src = letters(W + 10);
+
+        std::vector<TScreenCell> expect(TScreen::screenBuffer, TScreen::screenBuffer + W * H);
+        for (int c = std::max(0, x1); row >= 0 && row < target->size.y && c < std::min(x2, target->size.x); ++c) {
+            const int gx = c + target->origin.x, gy = row + target->origin.y;
+            const int sx = gx + g->origin.x, sy = gy + g->origin.y;
+            if (!g->clip.contains(TPoint{gx, gy}) || sx < 0 || sx >= W || sy < 0 || sy >= H) continue;
+            bool covered = false, shaded = false;
+            for (TView* f : fronts) {
+                if (!(f->state & sfVisible)) continue;
+                const int L = f->origin.x, R = L + f->size.x, T = f->origin.y, B = T + f->size.y;
+                covered = covered || (gy >= T && gy < B && gx >= L && gx < R);
+                if (f->state & sfShadow)
+                    shaded = shaded || (gx >= R && gx < R + shadowSize.x && gy >= T + shadowSize.y && gy < B) ||
+                             (gy >= B && gy < B + shadowSize.y && gx >= L + shadowSize.x && gx < R + shadowSize.x);
+            }
+            if (covered) continue;
+            TScreenCell v = src[size_t(c - x1 + 3)];
+            expect[size_t(sy) * W + size_t(sx)] = shaded ? TScreenCell(shadowAttr << 8 | (v & 0xFF)) : v;
+        }
+        std::vector<TScreenCell> before(TScreen::screenBuffer, TScreen::screenBuffer + W * H);
+        writeViewRow(target, row, x1, x2, src.data() + 3, x1);
+        std::vector<TScreenCell> got(TScreen::screenBuffer, TScreen::screenBuffer + W * H);
+        written += got != before;
+        ASSERT_EQ(got, expect) << "scene " << trial << ": row " << row << ", columns " << x1 << ".." << x2;
+        // The terminal shows the same cells as the screen buffer.
+        TScreen::flush();
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                ASSERT_EQ(s.term->cell(x, y), got[size_t(y) * W + size_t(x)]) << "scene " << trial;
+    }
+    EXPECT_GT(written, 300);  // the scenes are not all trivial
 }
 
 }  // namespace
