@@ -112,7 +112,6 @@ char gRestoreSeq[512];
 size_t gRestoreLen = 0;
 TNcursesTerminal* gActive = nullptr;
 
-const int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTERM, SIGHUP};
 const int kOwnSignals[] = {SIGALRM, SIGWINCH, SIGTSTP, SIGCONT, SIGINT, SIGQUIT,
                            SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTERM, SIGHUP};
 constexpr int kOwnCount = sizeof(kOwnSignals) / sizeof(kOwnSignals[0]);

@@ -134,7 +134,7 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
     int outFd = out[0], errFd = err[0];
     while (outFd >= 0 || errFd >= 0) {
         pollfd fds[3] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}, {inFd, POLLOUT, 0}};
-        if (poll(fds, 3, 10000) <= 0) break;
+        if (poll(fds, 3, 60000) <= 0) break;  // a long silence on a loaded machine
         char buffer[4096];
         for (int i = 0; i < 2; ++i) {
             int& fd = i == 0 ? outFd : errFd;

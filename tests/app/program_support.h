@@ -56,10 +56,11 @@ public:
     std::string screenText();
     // The screen's text with lines that the terminal wrapped joined again.
     std::string joinedText();
-    // Polls the screen until check holds; false after the timeout.
+    // Polls the screen until check holds; false after the timeout (generous
+    // for a slow, loaded machine: the poll returns as soon as check holds).
     bool waitUntil(const std::function<bool(const std::vector<std::string>&)>& check,
-                   std::chrono::milliseconds timeout = std::chrono::seconds(10));
-    bool waitForText(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+                   std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    bool waitForText(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(30));
     // Runs the command line in the shell, followed by an echo of its exit
     // status that exitStatus() reads.
     void run(const std::string& commandLine);

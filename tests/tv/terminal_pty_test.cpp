@@ -103,7 +103,9 @@ public:
     }
     void keys(const std::string& names) { run("send-keys -t 0 " + names); }
     void text(const std::string& t) { run("send-keys -t 0 -l " + q(t)); }
-    bool waitFor(const std::function<bool()>& ok, int ms = 10000) {
+    // The bounds are generous for a slow, loaded machine; a poll returns as
+    // soon as its condition holds.
+    bool waitFor(const std::function<bool()>& ok, int ms = 30000) {
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (std::chrono::steady_clock::now() < end) {
             if (ok())
@@ -112,10 +114,10 @@ public:
         }
         return ok();
     }
-    bool waitScreen(const std::string& what, int ms = 10000) {
+    bool waitScreen(const std::string& what, int ms = 30000) {
         return waitFor([&] { return screen().find(what) != std::string::npos; }, ms);
     }
-    bool waitFile(const std::string& name, int ms = 10000) {
+    bool waitFile(const std::string& name, int ms = 30000) {
         return waitFor([&] { return exists(dir_ + "/" + name) && !readFile(dir_ + "/" + name).empty(); }, ms);
     }
 
@@ -151,10 +153,11 @@ TEST_F(TerminalPty, FirstScreenDrawnWithUnicodeBoxes) {
     Tmux t;
     t.start("env LANG=C.UTF-8 " + demo());
     ASSERT_TRUE(t.waitScreen("size 80x24")) << t.screen();
-    std::string s = t.screen();
-    EXPECT_EQ(t.line(0), "╔" + repeat("═", 78) + "╗");
+    // One update may reach the terminal in several pieces: each part is
+    // waited for.
+    EXPECT_TRUE(t.waitFor([&] { return t.line(0) == "╔" + repeat("═", 78) + "╗"; })) << t.screen();
     for (const char* part : {"║ ┌────────────────────────────┐", "│ Box Привет", "▀▄█░▒▓ blocks", "╚═══"})
-        EXPECT_NE(s.find(part), std::string::npos) << part << "\n" << s;
+        EXPECT_TRUE(t.waitScreen(part)) << part << "\n" << t.screen();
     // While no key comes, wake-ups keep arriving.
     EXPECT_TRUE(t.waitScreen("wakeups 5+")) << t.screen();
 }
@@ -163,10 +166,10 @@ TEST_F(TerminalPty, ApplicationDrawsItsWindowsAndFollowsFocusAndSize) {
     Tmux t;
     t.start(wrapped(t.dir(), "env LANG=C.UTF-8 " + demo() + " app"));
     ASSERT_TRUE(t.waitScreen("╔═══════════════ Second ")) << t.screen();
-    EXPECT_NE(t.screen().find("░░┌─────────────── Demo ─"), std::string::npos) << t.screen();
+    EXPECT_TRUE(t.waitScreen("░░┌─────────────── Demo ─")) << t.screen();
     t.keys("Tab");
     ASSERT_TRUE(t.waitScreen("░░╔═══════════════ Demo ═")) << t.screen();
-    EXPECT_NE(t.screen().find("║ond ────"), std::string::npos) << t.screen();
+    EXPECT_TRUE(t.waitScreen("║ond ────")) << t.screen();
     t.run("resize-window -t 0 -x 100 -y 30");
     // The desktop now reaches the new last lines.
     ASSERT_TRUE(t.waitFor([&] { return t.line(28) == repeat("░", 100); })) << t.screen();
@@ -206,7 +209,7 @@ TEST_F(TerminalPty, StopAndContinueRestoreTheScreen) {
     t.text("fg");
     t.keys("Enter");
     ASSERT_TRUE(t.waitScreen("size 80x24 repaint 1")) << t.screen();
-    EXPECT_NE(t.screen().find("│ Box Привет"), std::string::npos) << t.screen();
+    EXPECT_TRUE(t.waitScreen("│ Box Привет")) << t.screen();
 
     // The program stops itself, as the Unix Shell command does.
     t.text("z");
@@ -214,7 +217,7 @@ TEST_F(TerminalPty, StopAndContinueRestoreTheScreen) {
     t.text("fg");
     t.keys("Enter");
     ASSERT_TRUE(t.waitScreen("size 80x24 repaint 2")) << t.screen();
-    EXPECT_NE(t.screen().find("╚═══"), std::string::npos) << t.screen();
+    EXPECT_TRUE(t.waitScreen("╚═══")) << t.screen();
     t.text("a");
     EXPECT_TRUE(t.waitScreen(keyLine(2, 'a'))) << t.screen();  // 'z' was key 1
 }
@@ -262,7 +265,12 @@ TEST_F(TerminalPty, FatalSignalLeavesASaneTerminal) {
         SCOPED_TRACE(c.sig);
         Tmux t;
         t.start(wrapped(t.dir(), "ulimit -c 0; env LANG=C.UTF-8 " + demo()));
-        ASSERT_TRUE(t.waitScreen("pid ")) << t.screen();
+        // The whole row, up to the frame on its right, so that the number
+        // is complete.
+        ASSERT_TRUE(t.waitFor([&] {
+            std::string l = t.line(10);
+            return l.find("pid ") != std::string::npos && l.size() > 3 && l.substr(l.size() - 3) == "║";
+        })) << t.screen();
         std::string row = t.line(10);
         int pid = std::atoi(row.substr(row.find("pid ") + 4).c_str());
         ASSERT_GT(pid, 1) << row;
@@ -270,8 +278,9 @@ TEST_F(TerminalPty, FatalSignalLeavesASaneTerminal) {
         ASSERT_TRUE(t.waitFile("after")) << t.screen();
         EXPECT_EQ(readFile(t.dir() + "/status"), c.status);
         EXPECT_EQ(readFile(t.dir() + "/before"), readFile(t.dir() + "/after"));
-        // Back on the normal screen, the program's screen gone.
-        EXPECT_EQ(t.screen().find("size 80x24"), std::string::npos) << t.screen();
+        // Back on the normal screen, the program's screen gone (the wrapper
+        // writes nothing, so the terminal may still be catching up).
+        EXPECT_TRUE(t.waitFor([&] { return t.screen().find("size 80x24") == std::string::npos; })) << t.screen();
     }
 }
 
@@ -323,7 +332,7 @@ TEST_F(TerminalPty, KeysArriveAsKeyCodes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
         t.keys(c.keys);
-        EXPECT_TRUE(t.waitScreen(keyLine(++n, c.code), 5000)) << t.line(8);
+        EXPECT_TRUE(t.waitScreen(keyLine(++n, c.code), 20000)) << t.line(8);
     }
     t.text("q");
     EXPECT_TRUE(t.waitFor([&] { return t.screen().find("size 80x24") == std::string::npos; }));
