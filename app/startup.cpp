@@ -33,9 +33,11 @@ std::string withSlash(std::string folder) {
 }
 
 // Keeps the working folder of its creation and goes back there when done.
+// The handle only names the folder (O_PATH), so a folder that may be
+// entered but not listed is kept too.
 class FolderGuard {
 public:
-    FolderGuard() : fd_(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    FolderGuard() : fd_(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
     ~FolderGuard() {
         if (fd_ >= 0) {
             if (fchdir(fd_) != 0) std::perror("fchdir");

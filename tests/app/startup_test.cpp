@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -130,6 +131,37 @@ TEST_F(ProgramFolders, SymbolicLinkGivesTheTargetsFolderAsLinkFolder) {
     findProgramFolders("tezvorel");
     EXPECT_EQ(programDir, root + "/bin/");
     EXPECT_EQ(linkDir, root + "/real/");
+}
+
+// Started from a folder the user may enter but not list: the probes still
+// come back to it. Runs as an ordinary user in a child process.
+TEST_F(ProgramFolders, WorkingFolderThatCannotBeListedIsKept) {
+    fs::permissions(root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(root + "/real", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(root + "/real/tezvorel", fs::perms::owner_all | fs::perms::others_exec);
+    fs::create_symlink("../real/tezvorel", root + "/bin/tezvorel");
+    fs::permissions(root + "/bin", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    const std::string locked = root + "/elsewhere";
+    fs::permissions(locked, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        if (chdir(locked.c_str()) != 0) _exit(4);
+        findProgramFolders((root + "/bin/tezvorel").c_str());
+        char here[4096];
+        bool back = getcwd(here, sizeof here) && here == locked;
+        bool folders = programDir == root + "/bin/" && linkDir == root + "/real/" && startDir == locked + "/";
+        _exit(back ? (folders ? 0 : 2) : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    fs::permissions(locked, fs::perms::owner_all);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not back in the working folder, 2: wrong folders, 3/4: set-up";
 }
 
 // The start-up messages come from the bound catalogue, and -e keeps them
