@@ -77,7 +77,8 @@ public:
     const std::string& dir() const { return dir_; }
 
     std::string run(const std::string& args) {
-        std::string cmd = "env -u TMUX LANG=C.UTF-8 tmux -u -L " + socket_ + " -f " + q(dir_ + "/tmux.conf") +
+        // The locale comes from LANG alone, whatever the caller has set.
+        std::string cmd = "env -u TMUX -u LC_ALL -u LC_CTYPE LANG=C.UTF-8 tmux -u -L " + socket_ + " -f " + q(dir_ + "/tmux.conf") +
                           " " + args + " 2>&1";
         std::string out;
         if (FILE* p = popen(cmd.c_str(), "r")) {
