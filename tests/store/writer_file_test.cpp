@@ -310,7 +310,10 @@ TEST_F(SaveFaults, AReadOnlyFolderTakesNoNewFile) {
     ::unlink(file.c_str());
     writeFile(file, "");
     modes(0555, 0644);
+    // Removing the file needs a writable folder (for a test run without root).
+    ::chmod(folder.c_str(), 0755);
     ::unlink(file.c_str());
+    ::chmod(folder.c_str(), 0555);
     EXPECT_EQ(save(), 4);
     EXPECT_FALSE(exists(file));
 }
