@@ -1,33 +1,17 @@
 // Feeds arbitrary bytes to the ini reader as RuxUnix.ini.
+#include "fuzz/scratch.h"
 #include "store/ini.h"
 #include "store/startup.h"
 
-#include <unistd.h>
-
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-
 namespace {
-
-std::string folder;
-
-void removeFolder() {
-    std::string command = "rm -rf '" + folder + "'";
-    if (std::system(command.c_str()) != 0) std::fputs("cannot remove the fuzz folder\n", stderr);
-}
 
 const std::string& inputPath() {
     static const std::string path = [] {
-        char pattern[] = "/tmp/vorel-fuzz-ini-XXXXXX";
-        if (!mkdtemp(pattern)) std::abort();
-        folder = pattern;
-        std::atexit(removeFolder);
-        homeDir = pattern;
+        std::string folder = fuzz::makeScratchFolder("/tmp/vorel-fuzz-ini-XXXXXX");
+        homeDir = folder;
         // The reader prints a notice on standard output for empty files.
         if (!std::freopen("/dev/null", "w", stdout)) std::abort();
-        return std::string(pattern) + "/RuxUnix.ini";
+        return folder + "/RuxUnix.ini";
     }();
     return path;
 }
@@ -36,10 +20,7 @@ const std::string& inputPath() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string& path = inputPath();
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 0;
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    if (!fuzz::writeInput(path, data, size)) return 0;
     DefaultProfile.clear();
     loadIni(path.c_str());
     return 0;
