@@ -15,14 +15,17 @@ std::function<void()>& settingsHook() {
 }
 }  // namespace
 
-int errorBox(int flags, const char* format, ...) {
+std::string formatMessage(const char* format, va_list args) {
     char text[512];
+    if (std::vsnprintf(text, sizeof text, format, args) < 0) text[0] = '\0';
+    return text;
+}
+
+int errorBox(int flags, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    int n = std::vsnprintf(text, sizeof text, format, args);
+    std::string message = formatMessage(format, args);
     va_end(args);
-    if (n < 0) text[0] = '\0';
-    std::string message(text);
     if (!(flags & 1)) return static_cast<int>(message.size());
     if (errorSink()) return errorSink()(message);
     std::fputs(message.c_str(), stderr);

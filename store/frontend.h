@@ -6,6 +6,7 @@
 // (a message box, the pages' transfer), and tests plug in recording ones.
 #pragma once
 
+#include <cstdarg>
 #include <functional>
 #include <string>
 
@@ -14,6 +15,10 @@
 // sink's answer is returned; otherwise nothing is shown and the result is
 // the length of the formatted text. The format must be a program constant.
 int errorBox(int flags, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// The text of a program-constant format and its arguments, cut at 511
+// characters as every message of the store is; empty when it cannot be formed.
+std::string formatMessage(const char* format, va_list args);
 
 // Moves the values of the settings pages into ProfileSettings.
 void getSettingsData();

@@ -1,5 +1,6 @@
 #include "store/paths.h"
 
+#include "store/frontend.h"
 #include "store/i18n.h"
 #include "store/safefile.h"
 
@@ -61,13 +62,11 @@ int readAnswerChar() {
 
 int askYesNo(const char* format, ...) {
     if (autoYes) return 1;
-    char text[512];
     va_list args;
     va_start(args, format);
-    int n = std::vsnprintf(text, sizeof text, format, args);
+    std::string text = formatMessage(format, args);
     va_end(args);
-    if (n < 0) text[0] = '\0';
-    std::fputs(text, out());
+    std::fputs(text.c_str(), out());
     std::fflush(out());
     int answer = readAnswerChar();
     std::fputc('\n', out());

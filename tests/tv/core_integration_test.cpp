@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "tests/tv/f10_filter.h"
 #include "tv/controls.h"
 #include "tv/headless.h"
 #include "tv/menus.h"
@@ -25,13 +26,7 @@ public:
     }
     void getEvent(TEvent& event) override {
         TApplication::getEvent(event);
-        if (event.what == evKeyDown && event.keyDown.keyCode == kbF10) {
-            TEvent menu;
-            menu.what = evCommand;
-            menu.message.command = cmMenu;
-            menu.message.infoPtr = this;
-            putEvent(menu);
-        }
+        postMenuOnF10(*this, event);
     }
     void handleEvent(TEvent& e) override {
         TApplication::handleEvent(e);

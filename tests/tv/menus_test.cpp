@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/tv/f10_filter.h"
 #include "tv/controls.h"
 #include "tv/headless.h"
 #include "tv/menus.h"
@@ -44,13 +45,7 @@ public:
     // source does it.
     void getEvent(TEvent& event) override {
         TApplication::getEvent(event);
-        if (event.what == evKeyDown && event.keyDown.keyCode == kbF10) {
-            TEvent menu;
-            menu.what = evCommand;
-            menu.message.command = cmMenu;
-            menu.message.infoPtr = this;
-            putEvent(menu);
-        }
+        postMenuOnF10(*this, event);
     }
 
     void handleEvent(TEvent& event) override {
