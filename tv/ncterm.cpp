@@ -28,6 +28,7 @@ void appendCap(std::string& s, const char* name) {
 
 constexpr TScreenCell kBlank = 0x0720;    // space, light grey on black
 constexpr TScreenCell kUnknown = 0xFFFF;  // "the terminal shows something else"
+constexpr int kBackgroundLookMs = 200;
 const char kQuitQuestion[] = "Warning: are you sure you want to quit ?";
 
 }  // namespace
@@ -154,21 +155,11 @@ bool TNcursesTerminal::open() {
     curX_ = curY_ = 0;
     curVisible_ = false;
 
-    // What a fatal signal writes to leave the screen: the usual end of a
-    // full-screen program.
-    std::string seq;
-    char* cup = tigetstr(const_cast<char*>("cup"));
-    if (cup && cup != reinterpret_cast<char*>(-1)) {
-        const char* at = tiparm(cup, rows_ - 1, 0);
-        if (at)
-            seq += at;
-    }
-    appendCap(seq, "sgr0");
-    appendCap(seq, "cnorm");
-    appendCap(seq, "rmkx");
-    appendCap(seq, "rmcup");
-    seq += "\r\n";
-    armRestore(isatty(outFd) ? outFd : -1, haveShellModes ? &shellModes : nullptr, seq);
+    impl_->haveShellModes = haveShellModes;
+    if (haveShellModes)
+        impl_->shellModes = shellModes;
+    tty_ = isatty(outFd) != 0;
+    armRestore();
 
     gWinch = gTstp = gCont = gQuit = 0;
     gActive = this;
@@ -191,7 +182,9 @@ void TNcursesTerminal::close() {
     if (impl_->signalsOwned)
         startTimer(false);
     set_term(impl_->screen);
-    if (!suspended_) {
+    if (!givenBack() && !(suspended_ && !tty_)) {
+        // Also from the background the ending must not stop us.
+        HeldSignals held;
         curs_set(1);
         endwin();
     }
@@ -202,7 +195,7 @@ void TNcursesTerminal::close() {
     restoreShellModes();
     giveBackSignals(impl_->signals);
     impl_->signalsOwned = false;
-    disarmRestore();
+    disarmTerminal();
     if (gActive == this)
         gActive = nullptr;
     open_ = false;
@@ -235,9 +228,10 @@ void TNcursesTerminal::setCursor(int x, int y, bool visible) {
 
 void TNcursesTerminal::flush() {
     lastFlushCells_ = 0;
-    if (!open_ || suspended_)
+    if (!open_ || suspended_ || givenBack())
         return;
     set_term(impl_->screen);
+    HeldSignals held;
     long changed = 0;
     for (int y = 0; y < rows_; ++y) {
         size_t row = static_cast<size_t>(y) * cols_;
@@ -281,22 +275,66 @@ void TNcursesTerminal::redrawAll() {
 // ---------------------------------------------------------------------------
 // Suspend, resume, resize
 
+void TNcursesTerminal::armRestore() {
+    // Leaving: the usual end of a full-screen program, on the last line.
+    // Entering again: the program's screen and keypad, plain attributes.
+    std::string modes, screen, enter;
+    appendCap(modes, "sgr0");
+    appendCap(modes, "cnorm");
+    appendCap(modes, "rmkx");
+    char* cup = tigetstr(const_cast<char*>("cup"));
+    if (cup && cup != reinterpret_cast<char*>(-1)) {
+        const char* at = tiparm(cup, rows_ - 1, 0);
+        if (at)
+            screen += at;
+    }
+    appendCap(screen, "rmcup");
+    screen += "\r\n";
+    appendCap(enter, "smcup");
+    appendCap(enter, "sgr0");
+    appendCap(enter, "smkx");
+    if (!tty_) {
+        armTerminal(-1, nullptr, nullptr, modes, screen, enter);
+        return;
+    }
+    int fd = fileno(impl_->out);
+    struct termios progModes;
+    bool haveProgModes = tcgetattr(fd, &progModes) == 0;
+    armTerminal(fd, impl_->haveShellModes ? &impl_->shellModes : nullptr,
+                haveProgModes ? &progModes : nullptr, modes, screen, enter);
+}
+
 void TNcursesTerminal::suspend() {
     if (!open_ || suspended_)
         return;
     set_term(impl_->screen);
     if (impl_->signalsOwned)
         startTimer(false);
-    curs_set(1);
-    endwin();
+    if (tty_) {
+        giveBack();
+    } else {
+        curs_set(1);
+        endwin();
+    }
     suspended_ = true;
 }
 
 void TNcursesTerminal::resume() {
     if (!open_ || !suspended_)
         return;
-    set_term(impl_->screen);
     suspended_ = false;
+    takeScreenBack();
+}
+
+void TNcursesTerminal::takeScreenBack() {
+    set_term(impl_->screen);
+    if (givenBack()) {
+        takeBack();
+        // The library still takes the screen for its own: only its idea of
+        // the cursor and the keypad has to follow what we sent.
+        curs_set(1);
+        keypad(stdscr, TRUE);
+    }
     if (impl_->signalsOwned)
         startTimer(true);
     // The size may have changed while we were away.
@@ -305,27 +343,33 @@ void TNcursesTerminal::resume() {
 }
 
 void TNcursesTerminal::stopProcess() {
-    suspend();
-    if (!impl_->signals.tstpIgnored) {
-        // Stop for real with the default action. Where nobody could continue
-        // us (an orphaned process group) the system discards the signal and
-        // we simply go on.
-        struct sigaction dfl, old;
-        std::memset(&dfl, 0, sizeof dfl);
-        dfl.sa_handler = SIG_DFL;
-        sigemptyset(&dfl.sa_mask);
-        sigaction(SIGTSTP, &dfl, &old);
-        sigset_t set, oldSet;
-        sigemptyset(&set);
-        sigaddset(&set, SIGTSTP);
-        sigprocmask(SIG_UNBLOCK, &set, &oldSet);
-        raise(SIGTSTP);
-        sigprocmask(SIG_SETMASK, &oldSet, nullptr);
-        sigaction(SIGTSTP, &old, nullptr);
+    // The stop request's handler has given the terminal back already.
+    if (impl_->signalsOwned)
+        startTimer(false);
+    giveBack();
+    stopJob(impl_->signals.tstpIgnored);
+    comeBack();
+}
+
+void TNcursesTerminal::comeBack() {
+    // Continued in the background (bg, or a continue while the shell holds
+    // the terminal): wait quietly for the foreground, which a shell's fg of
+    // a running job gives without a signal, so it is looked at now and
+    // then; stop again when asked.
+    for (;;) {
+        if (gTstp) {
+            gTstp = 0;
+            stopJob(impl_->signals.tstpIgnored);
+            continue;
+        }
+        if (inForeground())
+            break;
+        waitForSignal(kBackgroundLookMs);
+        gCont = 0;
     }
-    gTstp = 0;
     gCont = 0;
-    resume();
+    if (!suspended_)
+        takeScreenBack();
 }
 
 void TNcursesTerminal::doResize() {
@@ -345,6 +389,7 @@ void TNcursesTerminal::doResize() {
     curVisible_ = false;
     werase(stdscr);
     clearok(curscr, TRUE);
+    armRestore();
 }
 
 // ---------------------------------------------------------------------------
@@ -362,17 +407,23 @@ void TNcursesTerminal::askQuit() {
     leaveok(stdscr, FALSE);
     wmove(stdscr, 0, len + 1 < cols_ ? len + 1 : cols_ - 1);
     curs_set(1);
-    wnoutrefresh(stdscr);
-    doupdate();
+    {
+        HeldSignals held;
+        wnoutrefresh(stdscr);
+        doupdate();
+    }
     TEvent answer;
-    for (;;) {
+    answer.what = evNothing;
+    // A stop while the question is up takes it away: the screen comes back
+    // whole after the continue.
+    while (!gTstp && !givenBack()) {
         gQuit = 0;
         if (readKey(answer, 100))
             break;
     }
     gQuit = 0;
     uchar ch = answer.keyDown.charScan.charCode;
-    if (answer.keyDown.charScan.scanCode == 0 && (ch == 'Y' || ch == 'y')) {
+    if (answer.what == evKeyDown && answer.keyDown.charScan.scanCode == 0 && (ch == 'Y' || ch == 'y')) {
         close();
         std::exit(1);
     }
@@ -381,14 +432,15 @@ void TNcursesTerminal::askQuit() {
         drawCell(x, 0, shown_[x]);
     shownCurVisible_ = -1;
     flush();
-    if (lastFlushCells_ == 0) {
+    if (lastFlushCells_ == 0 && !givenBack()) {
+        HeldSignals held;
         wnoutrefresh(stdscr);
         doupdate();
     }
 }
 
 bool TNcursesTerminal::handleSignalFlags(TEvent& event) {
-    if (gQuit) {
+    if (gQuit && !givenBack()) {
         gQuit = 0;
         askQuit();
     }
@@ -402,7 +454,11 @@ bool TNcursesTerminal::handleSignalFlags(TEvent& event) {
     }
     if (gCont) {
         gCont = 0;
-        if (!suspended_)
+        // Continued before the stop was carried out (the user's fg came
+        // first): the screen comes back; else it is only drawn again.
+        if (givenBack() && !suspended_)
+            comeBack();
+        else if (!suspended_)
             redrawAll();
         event.what = evCommand;
         event.message.command = cmSysRepaint;

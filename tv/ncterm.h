@@ -75,6 +75,9 @@ private:
     void askQuit();
     void doResize();
     void stopProcess();
+    void comeBack();
+    void takeScreenBack();
+    void armRestore();
     ushort decodeKey(int rc, unsigned wch);
     bool readKey(TEvent& event, int timeoutMs);
 
@@ -82,6 +85,7 @@ private:
     Impl* impl_ = nullptr;
     bool open_ = false;
     bool suspended_ = false;
+    bool tty_ = false;  // the screen goes to a terminal
     int cols_ = 0, rows_ = 0;
     std::vector<TScreenCell> cells_;  // what the framework wants on screen
     std::vector<TScreenCell> shown_;  // what the terminal shows

@@ -19,6 +19,7 @@
 #include <string>
 #include <termios.h>
 #include <unordered_map>
+#include <vector>
 
 namespace ncterm {
 
@@ -34,26 +35,62 @@ extern volatile sig_atomic_t gTstp;
 extern volatile sig_atomic_t gCont;
 extern volatile sig_atomic_t gQuit;
 
-constexpr int kOwnSignalCount = 13;
-
 // The handlers that were in place before ours.
 struct SavedSignals {
-    struct sigaction oldActions[kOwnSignalCount];
-    bool installed[kOwnSignalCount] = {};
+    struct Entry {
+        int sig;
+        struct sigaction action;
+    };
+    std::vector<Entry> old;
     bool tstpIgnored = false;  // no job control: a stop request is ignored
 };
 
-// Puts our handlers in; a signal the program was told to ignore stays ignored.
+// Puts our handlers in: the timer, resize, stop and continue, interrupt and
+// quit, and every signal that ends the process by default. A signal the
+// program was told to ignore stays ignored.
 void takeSignals(SavedSignals& saved);
 // Puts back what takeSignals found.
 void giveBackSignals(SavedSignals& saved);
 
-// What a fatal signal does to the terminal before the process dies: write
-// seq to fd and put back the shell's modes (when known).
-void armRestore(int fd, const struct termios* shellModes, const std::string& seq);
-void disarmRestore();
-// Puts back the shell's modes now (when a terminal is armed).
+// Holds the signals that come from outside (and the stop of a background
+// terminal write) for a scope: what is written to the terminal then goes
+// out whole before a handler writes.
+class HeldSignals {
+public:
+    HeldSignals();
+    ~HeldSignals();
+    HeldSignals(const HeldSignals&) = delete;
+    HeldSignals& operator=(const HeldSignals&) = delete;
+
+private:
+    sigset_t old_;
+};
+
+// The terminal that a stop and a fatal signal give back: leaveModes and
+// leaveScreen are written and the shell's modes put back; enter and the
+// program's modes take it again. fd < 0: no terminal to give back.
+void armTerminal(int fd, const struct termios* shellModes, const struct termios* progModes,
+                 const std::string& leaveModes, const std::string& leaveScreen, const std::string& enter);
+void disarmTerminal();
+// Gives the terminal back (once; async-signal-safe). It never stops the
+// process, also when the job is no longer in the foreground; then the shell
+// owns the terminal's modes and they are left alone.
+void giveBack();
+// Takes the terminal given back again (program modes, enter sequence).
+void takeBack();
+bool givenBack();
+// Whether our job owns the terminal (true when there is no terminal).
+bool inForeground();
+// Puts back the shell's modes (when our job owns the terminal).
 void restoreShellModes();
+
+// Stops the whole job (a wrapper that started us included) and returns when
+// it is continued, at once where job control is off or the job was already
+// continued.
+void stopJob(bool tstpIgnored);
+// Sleeps until one of our signals comes or timeoutMs have passed (not at
+// all when a stop or continue is already waiting to be handled).
+void waitForSignal(int timeoutMs);
 
 // The 100 ms interval timer on or off.
 void startTimer(bool on);
@@ -77,4 +114,6 @@ struct TNcursesTerminal::Impl {
     std::unordered_map<int, ushort> keys;  // curses key code -> key code
     ncterm::SavedSignals signals;
     bool signalsOwned = false;
+    bool haveShellModes = false;
+    struct termios shellModes;  // as the terminal was found
 };
