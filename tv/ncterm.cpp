@@ -128,6 +128,7 @@ bool TNcursesTerminal::open() {
     meta(stdscr, TRUE);
     set_escdelay(kEscDelayMs);
     // Mouse reporting stays off: mousemask is never called.
+    impl_->haveProgModes = false;
     if (isatty(outFd)) {
         // Flow control off, so that Ctrl-S and Ctrl-Q reach the program, and
         // no literal-next or discard character either.
@@ -138,6 +139,7 @@ bool TNcursesTerminal::open() {
             tcsetattr(outFd, TCSANOW, &t);
         }
         def_prog_mode();
+        impl_->haveProgModes = tcgetattr(outFd, &impl_->progModes) == 0;
     }
     if (has_colors())
         start_color();
@@ -297,11 +299,8 @@ void TNcursesTerminal::armRestore() {
         armTerminal(-1, nullptr, nullptr, modes, screen, enter);
         return;
     }
-    int fd = fileno(impl_->out);
-    struct termios progModes;
-    bool haveProgModes = tcgetattr(fd, &progModes) == 0;
-    armTerminal(fd, impl_->haveShellModes ? &impl_->shellModes : nullptr,
-                haveProgModes ? &progModes : nullptr, modes, screen, enter);
+    armTerminal(fileno(impl_->out), impl_->haveShellModes ? &impl_->shellModes : nullptr,
+                impl_->haveProgModes ? &impl_->progModes : nullptr, modes, screen, enter);
 }
 
 void TNcursesTerminal::suspend() {
@@ -332,6 +331,7 @@ void TNcursesTerminal::takeScreenBack() {
         takeBack();
         // The library still takes the screen for its own: only its idea of
         // the cursor and the keypad has to follow what we sent.
+        HeldSignals held;
         curs_set(1);
         keypad(stdscr, TRUE);
     }

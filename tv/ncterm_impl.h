@@ -116,4 +116,6 @@ struct TNcursesTerminal::Impl {
     bool signalsOwned = false;
     bool haveShellModes = false;
     struct termios shellModes;  // as the terminal was found
+    bool haveProgModes = false;
+    struct termios progModes;  // as the program set it up
 };

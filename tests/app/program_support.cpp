@@ -239,6 +239,16 @@ bool TmuxTerminal::waitForText(const std::string& text, std::chrono::millisecond
         timeout);
 }
 
+void TmuxTerminal::resize(int columns, int rows) {
+    tmux({"resize-window", "-t", "t", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+}
+
+std::string TmuxTerminal::pane(const std::string& format) {
+    std::string value = tmux({"display-message", "-p", "-t", "t", format});
+    while (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
+}
+
 void TmuxTerminal::run(const std::string& commandLine) {
     typeLine("clear; " + commandLine + "; echo \"EXIT=[$?]\"");
 }
