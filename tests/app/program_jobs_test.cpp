@@ -15,12 +15,7 @@ namespace {
 class ProgramJobs : public ::testing::Test {
 protected:
     void SetUp() override {
-        term = std::make_unique<TmuxTerminal>(80, 25,
-                                              std::map<std::string, std::string>{{"HOME", box.home},
-                                                                                 {"LANGUAGE", ""},
-                                                                                 {"LC_ALL", "C.UTF-8"},
-                                                                                 {"TERM", "screen"}},
-                                              box.work);
+        term = sandboxTerminal(box);
         ASSERT_TRUE(term->ok()) << term->screenText();
         // The way the scanner starts the program: a script that runs it.
         wrapper = box.root + "/wrapper";
@@ -28,11 +23,27 @@ protected:
         chmod(wrapper.c_str(), 0755);
     }
 
-    // The whole first screen: the menu line with the clock over the desktop.
+    // The whole first screen: the menu line with the clock over the desktop
+    // (nothing of the shell's messages left on it).
     static bool programShown(const std::vector<std::string>& rows) {
-        return rows.size() >= 25 && rows[0].rfind("  File  Settings  Help", 0) == 0 && rows[0].size() >= 79 &&
-               matchesShape(rows[0].substr(71, 8), "##:##:##") && rows[12].find("░░░░░░░░░░") == 0 &&
-               rows[24].find("░░░░░░░░░░") == 0;
+        if (rows.size() < 25 || rows[0].rfind("  File  Settings  Help", 0) != 0 || rows[0].size() < 79 ||
+            !matchesShape(rows[0].substr(71, 8), "##:##:##"))
+            return false;
+        for (int y = 1; y < 25; ++y)
+            if (rows[y].rfind("░░░░░░░░░░", 0) != 0) return false;
+        return true;
+    }
+    // The shell has reported the stop and prompts: on the shell's screen,
+    // or, when the shell took the terminal before the program could give it
+    // back (a wrapper stops at once), over the program's screen, which stays
+    // until fg draws it again.
+    static bool stopReported(const std::vector<std::string>& rows) {
+        bool stopped = false, prompt = false;
+        for (const auto& r : rows) {
+            stopped = stopped || r.find("Stopped") != std::string::npos;
+            prompt = prompt || r.rfind("vorel$", 0) == 0;
+        }
+        return stopped && prompt;
     }
     static bool programGone(const std::vector<std::string>& rows) {
         return rows.empty() || rows[0].find("  File  Settings  Help") != 0;
@@ -46,8 +57,7 @@ protected:
         for (int i = 0; i < cycles; ++i) {
             SCOPED_TRACE(i);
             term->keys({"C-z"});
-            ASSERT_TRUE(term->waitForText("Stopped")) << term->screenText();
-            ASSERT_TRUE(term->waitUntil(programGone)) << term->screenText();
+            ASSERT_TRUE(term->waitUntil(stopReported)) << term->screenText();
             term->typeLine("clear; fg");
             ASSERT_TRUE(waitShown()) << term->screenText();
         }
@@ -87,14 +97,7 @@ TEST_F(ProgramJobs, UnixShellUnderAWrapperGivesThePrompt) {
         SCOPED_TRACE(i);
         term->keys({"M-u"});
         // The whole job stops: the shell says so and prompts.
-        ASSERT_TRUE(term->waitUntil([](const std::vector<std::string>& rows) {
-            bool stopped = false, prompt = false;
-            for (const auto& r : rows) {
-                stopped = stopped || r.find("Stopped") != std::string::npos;
-                prompt = prompt || r == "vorel$";  // an empty prompt (trailing blanks are not shown)
-            }
-            return stopped && prompt;
-        })) << term->screenText();
+        ASSERT_TRUE(term->waitUntil(stopReported)) << term->screenText();
         term->typeLine("clear; fg");
         ASSERT_TRUE(waitShown()) << term->screenText();
     }
@@ -109,7 +112,7 @@ TEST_F(ProgramJobs, WrapperInTheBackgroundWaitsAndComesBackWithFg) {
     // Stopped, then running in the background: it leaves the terminal to
     // the shell, which goes on running commands.
     term->keys({"C-z"});
-    ASSERT_TRUE(term->waitForText("Stopped")) << term->screenText();
+    ASSERT_TRUE(term->waitUntil(stopReported)) << term->screenText();
     term->typeLine("clear; bg; echo BG-DONE");
     ASSERT_TRUE(term->waitForText("BG-DONE")) << term->screenText();
     term->typeLine("echo STILL-HERE");

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -78,3 +79,7 @@ private:
     std::string socket_;
     bool ok_ = false;
 };
+
+// A terminal of 80 x 25 whose shell sits in the sandbox's working folder with
+// HOME in the sandbox, the C.UTF-8 locale and no message translation.
+std::unique_ptr<TmuxTerminal> sandboxTerminal(const Sandbox& box);
