@@ -3,8 +3,9 @@
 // Single-threaded. Cells are KOI8-R bytes with PC attributes; they are kept
 // in a shadow screen and only the changed ones go out on flush(). Keys come
 // back as classic key codes; the layer also owns the signals of a full-screen
-// program (interval timer, resize, stop/continue, interrupt and quit, fatal
-// signals that must leave a sane terminal behind).
+// program (interval timer, resize, interrupt and quit, stop and continue of
+// the whole job, and every signal that ends the process, which must leave a
+// sane terminal behind).
 #pragma once
 
 #include <cstdio>
