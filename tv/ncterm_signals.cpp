@@ -78,15 +78,21 @@ const std::vector<int>& ownSignals() {
     return list;
 }
 
-// Signals that come from outside, at any moment: held while the terminal is
+// Signals that come from outside, at any moment, and the stop that a
+// terminal write from the background brings: held while the terminal is
 // written or its record changes. (Faults come from our own code; holding
-// them would make them end the process without a word.)
-sigset_t asyncSet() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : ownSignals())
-        if (sig != SIGSEGV && sig != SIGBUS && sig != SIGFPE && sig != SIGILL && sig != SIGTRAP)
-            sigaddset(&set, sig);
+// them would make them end the process without a word.) Made before the
+// first handler is in place.
+const sigset_t& heldSet() {
+    static const sigset_t set = [] {
+        sigset_t s;
+        sigemptyset(&s);
+        for (int sig : ownSignals())
+            if (sig != SIGSEGV && sig != SIGBUS && sig != SIGFPE && sig != SIGILL && sig != SIGTRAP)
+                sigaddset(&s, sig);
+        sigaddset(&s, SIGTTOU);
+        return s;
+    }();
     return set;
 }
 
@@ -140,11 +146,7 @@ void onFatal(int sig) {
 
 }  // namespace
 
-HeldSignals::HeldSignals() {
-    sigset_t set = asyncSet();
-    sigaddset(&set, SIGTTOU);
-    sigprocmask(SIG_BLOCK, &set, &old_);
-}
+HeldSignals::HeldSignals() { sigprocmask(SIG_BLOCK, &heldSet(), &old_); }
 
 HeldSignals::~HeldSignals() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
 
@@ -153,8 +155,7 @@ void takeSignals(SavedSignals& saved) {
     saved.old.clear();
     // While one handler runs, the others wait, and so does the stop that a
     // terminal write from the background would bring.
-    sigset_t mask = asyncSet();
-    sigaddset(&mask, SIGTTOU);
+    const sigset_t& mask = heldSet();
     for (int sig : ownSignals()) {
         struct sigaction cur;
         if (sigaction(sig, nullptr, &cur) != 0)
@@ -232,13 +233,14 @@ bool inForeground() {
 bool givenBack() { return gGivenBack != 0; }
 
 void giveBack() {
-    if (gTty.fd < 0 || gGivenBack)
+    // A terminal write from the background would stop us; held, it does
+    // not. No handler comes in between either.
+    sigset_t old;
+    sigprocmask(SIG_BLOCK, &heldSet(), &old);
+    if (gTty.fd < 0 || gGivenBack) {
+        sigprocmask(SIG_SETMASK, &old, nullptr);
         return;
-    // A terminal write from the background would stop us; held, it does not.
-    sigset_t ttou, old;
-    sigemptyset(&ttou);
-    sigaddset(&ttou, SIGTTOU);
-    sigprocmask(SIG_BLOCK, &ttou, &old);
+    }
     gGivenBack = 1;
     gScreenLeft = 0;
     writeAll(gTty.fd, gTty.modes, gTty.modesLen);
@@ -305,8 +307,8 @@ void stopJob(bool tstpIgnored) {
 void waitForSignal(int timeoutMs) {
     // Sleeps without the interval timer until one of our signals comes (a
     // continue, a stop, a resize, the end) or the time is up.
-    sigset_t all = asyncSet(), old;
-    sigprocmask(SIG_BLOCK, &all, &old);
+    sigset_t old;
+    sigprocmask(SIG_BLOCK, &heldSet(), &old);
     if (!gTstp && !gCont) {
         sigset_t wait = old;
         for (int sig : ownSignals())
