@@ -6,7 +6,7 @@
 
 #include "app/clock.h"
 #include "app/commands.h"
-#include "app/modified.h"
+#include "store/modified.h"
 #include "app/startup.h"
 #include "app/version.h"
 #include "store/frontend.h"
