@@ -576,7 +576,7 @@ void TViewer::handleEvent(TEvent& event) {
     const Boolean center = !cursorVisible();
     switch (event.what) {
     case evMouseDown: {
-        const uchar selectMode = event.mouse.doubleClick ? smDouble : 0;
+        const uchar selectMode = (event.mouse.eventFlags & meDoubleClick) != 0 ? smDouble : 0;
         // The cursor follows the mouse while the button is held; the view
         // itself does not scroll.
         do {

@@ -53,7 +53,7 @@ protected:
         e.what = what;
         e.mouse.buttons = what == evMouseUp ? 0 : mbLeftButton;
         e.mouse.where = where;
-        e.mouse.doubleClick = doubleClick;
+        e.mouse.eventFlags = doubleClick ? meDoubleClick : 0;
         return e;
     }
     // Sends the keys to v as its owner would, and shows the result.
