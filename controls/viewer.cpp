@@ -722,16 +722,11 @@ void TViewWindow::handleEvent(TEvent& event) {
         clearEvent(event);
     } else if (event.what == evKeyDown && event.keyDown.keyCode == kbEsc && (flags & wfClose) != 0) {
         if ((state & sfModal) != 0) {
-            event.what = evCommand;
-            event.message.command = cmCancel;
-            event.message.infoPtr = nullptr;
-            putEvent(event);
+            repostEvent(this, event, evCommand, cmCancel);
         } else {
             event.what = evNothing;
-            close();
-            return;  // the window is gone
+            close();  // the window is gone
         }
-        clearEvent(event);
     } else if (event.what == evBroadcast && event.message.command == cmUpdateTitle) {
         clearEvent(event);
     }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,36 @@ TEST_F(FileDialogTest, PickingThroughTheModalRun) {
     term->pushEvent(dbl);
     result = execHeadless(TProgram::deskTop, d);
     EXPECT_EQ(result, cmOK);
+}
+
+TEST_F(FileDialogTest, NamesAtTheSystemsLimitsStayInBounds) {
+    const std::string longFile(255, 'x'), longDir(255, 'd');
+    filetest::writeFile(tmp / longFile, "x\n");
+    mkdir((tmp / longDir).c_str(), 0755);
+    TFileDialogs* d = dialogIn(dir, "*");
+    TFileLists* l = d->fileList;
+    std::vector<std::string> t = texts(l);
+    EXPECT_NE(std::find(t.begin(), t.end(), longFile), t.end());
+    EXPECT_NE(std::find(t.begin(), t.end(), longDir + "\\"), t.end());
+    TScreen::flush();
+    // Type-ahead past the longest name, then back.
+    l->select();
+    for (int i = 0; i < 300; ++i)
+        press(l, {'x'});
+    for (int i = 0; i < 300; ++i)
+        press(l, {kbBack});
+    // The folder's name, "/" and the pattern in the input; the whole path
+    // from getFileName.
+    const int folderIndex = int(std::find(t.begin(), t.end(), longDir + "\\") - t.begin());
+    l->focusItem(folderIndex);
+    EXPECT_EQ(std::string(d->fileName->data), longDir + "/*");
+    char out[MAXPATH];
+    d->getData(out);
+    EXPECT_EQ(std::string(out), dir + longDir + "/*");
+    // A typed name longer than any path is refused, not cut into another name.
+    setInput(d, std::string(5000, 'n'));
+    EXPECT_FALSE(d->valid(cmFileOpen));
+    EXPECT_EQ(errors.size(), 1u);
 }
 
 TEST_F(FileDialogTest, RecordsThatCannotBeMadeStopTheListing) {
