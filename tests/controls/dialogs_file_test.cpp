@@ -14,13 +14,6 @@
 
 namespace {
 
-// Changes to a folder for the life of the object.
-struct WorkingFolder {
-    std::string saved;
-    explicit WorkingFolder(const std::string& to) : saved(getCurDir()) { EXPECT_EQ(chdir(to.c_str()), 0); }
-    ~WorkingFolder() { (void)!chdir(saved.c_str()); }
-};
-
 class FileDialogTest : public DialogScreen {
 protected:
     void SetUp() override {

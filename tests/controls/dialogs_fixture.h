@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -12,10 +14,18 @@
 
 #include "store/frontend.h"
 #include "tests/store/files_util.h"
+#include "tv/files.h"
 #include "tv/headless.h"
 #include "tv/program.h"
 #include "tv/screen.h"
 #include "tv/views.h"
+
+// Changes to a folder for the life of the object.
+struct WorkingFolder {
+    std::string saved;
+    explicit WorkingFolder(const std::string& to) : saved(getCurDir()) { EXPECT_EQ(chdir(to.c_str()), 0); }
+    ~WorkingFolder() { (void)!chdir(saved.c_str()); }
+};
 
 class DialogScreen : public ::testing::Test {
 protected:

@@ -16,12 +16,6 @@ namespace {
 
 const std::string pathDir = "\x84\x80\x88", firstDir = "\x84\x88\x80", lastDir = " \x84\x80", closedDir = "\x84\x80\x80";
 
-struct WorkingFolder {
-    std::string saved;
-    explicit WorkingFolder(const std::string& to) : saved(getCurDir()) { EXPECT_EQ(chdir(to.c_str()), 0); }
-    ~WorkingFolder() { (void)!chdir(saved.c_str()); }
-};
-
 class FolderDialogTest : public DialogScreen {
 protected:
     void SetUp() override {
