@@ -211,6 +211,24 @@ TEST_F(ViewerTest, PagesScrollingAndCentringAfterTheBars) {
     EXPECT_FALSE(v->indicator->getState(sfVisible));
 }
 
+TEST_F(ViewerTest, BarsFollowBeyondSixteenBits) {
+    TViewer* v = open(std::string(70000, '\n') + std::string(70000, 'w') + "\n");
+    EXPECT_EQ(v->limit, (TPoint{70003, 70002}));
+    keys({kbCtrlPgDn});
+    EXPECT_EQ(cur(), (TPoint{0, 70001}));
+    EXPECT_EQ(v->vScrollBar->maxVal, 70002 - 8);
+    EXPECT_EQ(v->vScrollBar->value, v->delta.y);
+    EXPECT_EQ(v->delta.y, 70002 - 8);
+    keys({kbUp, kbEnd});
+    EXPECT_EQ(cur(), (TPoint{70000, 70000}));
+    EXPECT_EQ(v->hScrollBar->value, v->delta.x);
+    EXPECT_EQ(v->delta.x, 70000 - 38 + 1);
+    EXPECT_EQ(row(v, 6, 38), std::string(37, 'w') + " ");
+    // The bar moves the view back to the top.
+    v->vScrollBar->setValue(0);
+    EXPECT_EQ(v->delta.y, 0);
+}
+
 TEST_F(ViewerTest, MousePlacesTheCursor) {
     TViewer* v = open("first line\nsecond\nthird line here\n");
     auto at = [&](int x, int y) { return v->makeGlobal(TPoint{x, y}); };
