@@ -5,12 +5,19 @@
 #include <csignal>
 
 #include "app/clock.h"
+#include "app/cmdline.h"
 #include "app/commands.h"
 #include "app/modified.h"
+#include "app/pages.h"
 #include "app/startup.h"
+#include "app/switches.h"
+#include "app/transfer.h"
 #include "app/version.h"
 #include "store/frontend.h"
 #include "store/i18n.h"
+#include "store/ini.h"
+#include "store/profile.h"
+#include "store/reader.h"
 #include "store/startup.h"
 #include "tv/controls.h"
 #include "tv/menus.h"
@@ -19,7 +26,6 @@
 #include "tv/screen.h"
 #include "tv/util.h"
 
-TNotebook* notebook = nullptr;
 TDialog* aboutDialog = nullptr;
 
 // The framework's colour palette with the desktop background gray on gray,
@@ -42,9 +48,20 @@ TMenuItem& item(const char* name, ushort command, ushort helpCtx = 0) {
     return item(name, command, name, helpCtx);
 }
 
+// The profile to edit: the -SS file when it names an existing file, else the
+// default profile, over the defaults.
+void loadStartProfile() {
+    setProfileDefaults();
+    if (!scanProfilePath.empty() && access(scanProfilePath.c_str(), F_OK) == 0) {
+        loadProfile(scanProfilePath, scanProfilePathCapacity);
+    } else {
+        loadProfile(DefaultProfile, defaultProfileSize);
+    }
+}
+
 }  // namespace
 
-TRUX32TVPrg::TRUX32TVPrg(const char* /*switchString*/, const char* /*objectString*/)
+TRUX32TVPrg::TRUX32TVPrg(const char* switchString, const char* objectString)
     : TProgInit(&TRUX32TVPrg::initStatusLine, &TRUX32TVPrg::initMenuBar, &TRUX32TVPrg::initDeskTop) {
     setErrorBoxSink([](const std::string& message) { return int(messageBox(message.c_str(), mfError | mfOKButton)); });
 
@@ -59,11 +76,11 @@ TRUX32TVPrg::TRUX32TVPrg(const char* /*switchString*/, const char* /*objectStrin
     insert(clock);
 
     lock();
-    // The settings pages go here, in this order, once they exist: the
-    // notebook with the Location page's list, the profile (defaults, then the
-    // -SS file or the default profile), the command line's switches and
-    // places (switchString, objectString), the other five pages, the pages'
-    // values; then the notebook onto the desktop with its first page shown.
+    loadStartProfile();
+    applyScannerSwitches(switchString);
+    addCommandLineObjects(objectString);
+    setSettingsData();
+    installSettingsTransfer(true);
     settingsModified = 0;
     if (scanRequested == 1) scanRequested = 0;
     unlock();
@@ -74,6 +91,7 @@ TRUX32TVPrg::~TRUX32TVPrg() {
         TObject::destroy(aboutDialog);
         aboutDialog = nullptr;
     }
+    installSettingsTransfer(false);
     setErrorBoxSink(nullptr);
 }
 

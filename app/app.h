@@ -8,10 +8,7 @@
 class TClockView;
 class TDialog;
 class TMenuBar;
-class TNotebook;
 
-// The settings notebook (pages 0 Location .. 5 Mail); null until the pages exist.
-extern TNotebook* notebook;
 // The About dialog, made on first use and kept.
 extern TDialog* aboutDialog;
 
