@@ -108,7 +108,7 @@ const int inputLengths[pageControlCount] = {
     0, 511, 20, 35, 9,          // infected
     0, 511, 20, 35, 9,          // suspicious
     0, 6,                       // Customize
-    0, 70, 70,                  // Mail
+    0, 40, 40,                  // Mail: no longer than a profile holds
 };
 
 TView* controlViews[pageControlCount] = {};
