@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/modified.h"
+#include "store/modified.h"
 #include "app/transfer.h"
 
 TNotebook* notebook = nullptr;

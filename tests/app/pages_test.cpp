@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "app/modified.h"
+#include "store/modified.h"
 #include "app/pages.h"
 #include "tv/views.h"
 #include "tv/headless.h"
