@@ -12,6 +12,7 @@
 #include "app/switches.h"
 #include "app/transfer.h"
 #include "app/version.h"
+#include "controls/notebook.h"
 #include "store/frontend.h"
 #include "store/i18n.h"
 #include "store/modified.h"
@@ -76,13 +77,17 @@ TRUX32TVPrg::TRUX32TVPrg(const char* switchString, const char* objectString)
     insert(clock);
 
     lock();
+    beginSettingsPages();
     loadStartProfile();
     applyScannerSwitches(switchString);
     addCommandLineObjects(objectString);
+    finishSettingsPages();
     setSettingsData();
     installSettingsTransfer(true);
     settingsModified = 0;
     if (scanRequested == 1) scanRequested = 0;
+    deskTop->insert(notebook);
+    notebook->focusTab(0);
     unlock();
 }
 
@@ -92,6 +97,7 @@ TRUX32TVPrg::~TRUX32TVPrg() {
         aboutDialog = nullptr;
     }
     installSettingsTransfer(false);
+    forgetSettingsPages();
     setErrorBoxSink(nullptr);
 }
 
@@ -159,27 +165,13 @@ void TRUX32TVPrg::handleEvent(TEvent& event) {
     }
     TApplication::handleEvent(event);
     if (event.what != evCommand) return;
+    if (showPage(event.message.command)) {
+        clearEvent(event);
+        return;
+    }
     switch (event.message.command) {
     case cmUnixShell:
         unixShell();
-        break;
-    case cmPageLocation:
-        showPage(0);
-        break;
-    case cmPageOptions:
-        showPage(1);
-        break;
-    case cmPageReport:
-        showPage(2);
-        break;
-    case cmPageActionWith:
-        showPage(3);
-        break;
-    case cmPageCustomize:
-        showPage(4);
-        break;
-    case cmPageMail:
-        showPage(5);
         break;
     case cmNextPage:
     case cmPrevPage: {
@@ -205,9 +197,15 @@ void TRUX32TVPrg::idle() {
 
 void TRUX32TVPrg::unixShell() { std::raise(SIGTSTP); }
 
-void TRUX32TVPrg::showPage(int /*index*/) {
-    // Without the settings notebook there is no page to turn to.
-    if (!notebook) return;
+bool TRUX32TVPrg::showPage(ushort command) {
+    static const ushort pageCommands[] = {cmPageLocation,   cmPageOptions,   cmPageReport,
+                                          cmPageActionWith, cmPageCustomize, cmPageMail};
+    for (int index = 0; index < 6; ++index) {
+        if (pageCommands[index] != command) continue;
+        if (notebook) notebook->focusTab(index);
+        return true;
+    }
+    return false;
 }
 
 void TRUX32TVPrg::aboutBox() {

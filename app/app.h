@@ -47,6 +47,7 @@ public:
     TClockView* clock = nullptr;
 
 private:
-    // Brings page index (0 Location .. 5 Mail) to the front.
-    void showPage(int index);
+    // A Settings menu page command brings its page to the front; false for
+    // any other command.
+    bool showPage(ushort command);
 };

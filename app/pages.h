@@ -61,6 +61,15 @@ public:
     Kind kind;
 };
 
+// Construction of the pages, in two steps around the profile's load: first
+// the notebook with the Location page's list (which the command line's
+// places refresh), then the rest of the Location page and the other five
+// pages, each added to the notebook. The notebook is not yet inserted.
+void beginSettingsPages();
+void finishSettingsPages();
+// Nulls every pointer of the pages (the views went with the application).
+void forgetSettingsPages();
+
 // Recounts the location list after the profile's names were replaced and
 // focuses its first entry; nothing before the list exists.
 void refreshLocationList();

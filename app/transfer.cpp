@@ -173,6 +173,12 @@ void storeFileMode(const Field& f, const std::string& text) {
 
 int inputLength(PageControl control) { return inputLengths[static_cast<int>(control)]; }
 
+bool decimalInput(PageControl control) {
+    for (const Row& row : transferRows())
+        if (row.control == control) return row.rule == Rule::decimal;
+    return false;
+}
+
 NumberText readNumberText(const std::string& text, int base, std::int32_t& number) {
     std::size_t i = 0;
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;

@@ -49,6 +49,8 @@ constexpr int pageControlCount = static_cast<int>(PageControl::count);
 // The longest text an input line takes; 0 for the lists, whose value is a
 // 16-bit mask (check boxes) or item index (radio buttons).
 int inputLength(PageControl control);
+// Whether an input line holds a decimal number.
+bool decimalInput(PageControl control);
 
 // What the controls hold: a list's 16-bit value, an input line's text.
 struct PageValues {
