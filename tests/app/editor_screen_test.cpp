@@ -131,6 +131,19 @@ TEST_F(EditorScreen, AnEditInAnInputLineMakesExitAsk) {
     EXPECT_EQ(term->exitStatus(), 0) << term->screenText();
 }
 
+TEST_F(EditorScreen, AProfileOfNeitherKindIsReportedAndThePagesShowTheDefaults) {
+    put("defUnix.prf", "[Location]\n[Actions]\n[Report]\nReportFileName=mixed.rep\n");
+    term->run(tezvorelPath());
+    ASSERT_TRUE(showsAll({"I dont know type of this", "with default parameters."})) << term->screenText();
+    term->keys({"Enter"});
+    ASSERT_TRUE(showsAll({"Add folder"})) << term->screenText();
+    EXPECT_TRUE(gone("I dont know type")) << term->screenText();
+    term->keys({"M-r"});
+    EXPECT_TRUE(showsAll({"report.txt"})) << term->screenText();
+    term->keys({"M-x"});
+    EXPECT_EQ(term->exitStatus(), 0) << term->screenText();
+}
+
 TEST_F(EditorScreen, SettingsMenuAndTabLettersSwitchPages) {
     start();
     struct Turn {

@@ -8,7 +8,6 @@
 // the text of the screens as they are now (the attribute lines are kept).
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -19,6 +18,8 @@
 #include "controls/notebook.h"
 #include "profile_support.h"
 #include "store/ini.h"
+#include "store/modified.h"
+#include "store/profile.h"
 #include "tv/headless.h"
 #include "tv/ncterm.h"
 #include "tv/screen.h"
@@ -177,6 +178,33 @@ TEST_F(PageScreens, TabVisitsTheControlsInTheirOrder) {
             EXPECT_EQ(p->current, expected) << "page " << o.page << ", Tab " << i + 1;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Every save collects what the pages' controls hold: a check box toggled and
+// a text typed with the keys are in the saved file; the profile in memory
+// keeps its values until then.
+TEST_F(PageScreens, ASaveWritesWhatThePagesShow) {
+    EXPECT_EQ(settingsModified, 0);
+    notebook->focusTab(1);
+    for (ushort k : {kbTab, kbTab, kbTab, ushort(' ')}) press(k);  // title, radio list, check boxes: Space
+    EXPECT_EQ(settingsModified, 1);
+    settingsModified = 0;
+    notebook->focusTab(5);
+    for (ushort k : {kbTab, kbTab, kbTab, kbEnd, ushort('x')}) press(k);  // title, check boxes, To:
+    EXPECT_EQ(settingsModified, 1);
+    EXPECT_EQ(ProfileSettings.SendTo, "root");
+    EXPECT_EQ(ProfileSettings.ScanSubDirAtEnd, 0);
+
+    ProfileText saved = save();
+    EXPECT_EQ(saved.sections["Options"]["ScanSubDirAtEnd"], "Yes");
+    EXPECT_EQ(saved.sections["Mail"]["SendTo"], "rootx");
+    EXPECT_EQ(saved.sections["Mail"]["CC"], "admin");
+    EXPECT_EQ(saved.sections["Report"]["ReportFileSize"], "512");
+    EXPECT_EQ(saved.objects.at(0)["Names"], "*/home;/srv/data;./home/cache");
 }
 
 }  // namespace
