@@ -13,9 +13,11 @@
 #include <sstream>
 
 #include "app/app.h"
+#include "app/catalog.h"
 #include "app/pages.h"
 #include "controls/clusters.h"
 #include "controls/notebook.h"
+#include "catalog_support.h"
 #include "profile_support.h"
 #include "store/ini.h"
 #include "store/modified.h"
@@ -205,6 +207,48 @@ TEST_F(PageScreens, ASaveWritesWhatThePagesShow) {
     EXPECT_EQ(saved.sections["Mail"]["CC"], "admin");
     EXPECT_EQ(saved.sections["Report"]["ReportFileSize"], "512");
     EXPECT_EQ(saved.objects.at(0)["Names"], "*/home;/srv/data;./home/cache");
+}
+
+}  // namespace
+
+namespace {
+
+// Every text of the pages follows the message catalogue, except the Report
+// page's "kb" and the Mail page's "To:" and "CC:".
+TEST_F(PageScreens, PageTextsFollowTheCatalogueButKbToAndCc) {
+    TObject::destroy(app);
+    app = nullptr;
+    TestCatalogue cat({{"Scan removable", "Wechselmedien"},
+                       {" ~M~ail ", " ~P~ost "},
+                       {"A~d~d folder", "~N~eu"},
+                       {"Report create flag:", "Dateimodus:"},
+                       {"Send ma~i~l on each", "Jedes Mal"},
+                       {"kb", "KB-X"},
+                       {"To:", "An:"},
+                       {"CC:", "Kopie:"}});
+    ASSERT_FALSE(cat.dir.empty());
+    selectTestLanguage();
+    setUpMessageCatalogue(cat.dir.c_str());
+    term = openHeadless(80, 25);
+    app = new TRUX32TVPrg("", "");
+    app->redraw();
+    TScreen::flush();
+    EXPECT_NE(notebookText().find("Neu"), std::string::npos) << notebookText();
+    notebook->focusTab(1);
+    TScreen::flush();
+    EXPECT_NE(notebookText().find("[X] Wechselmedien"), std::string::npos) << notebookText();
+    notebook->focusTab(2);
+    TScreen::flush();
+    std::string report = notebookText();
+    EXPECT_NE(report.find("Dateimodus:"), std::string::npos) << report;
+    EXPECT_NE(report.find(" kb "), std::string::npos) << report;
+    notebook->focusTab(5);
+    TScreen::flush();
+    std::string mail = notebookText();
+    EXPECT_NE(mail.find("Post"), std::string::npos) << mail;
+    EXPECT_NE(mail.find("Jedes Mal"), std::string::npos) << mail;
+    EXPECT_NE(mail.find(" To:  root"), std::string::npos) << mail;
+    EXPECT_NE(mail.find(" CC:  admin"), std::string::npos) << mail;
 }
 
 }  // namespace
