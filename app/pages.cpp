@@ -71,13 +71,12 @@ void TSettingsInput::handleEvent(TEvent& event) {
     settingsModified = 1;
 }
 
-
 namespace {
+
 const TRect notebookBounds(1, 1, 74, 20);
 const char* const locationTitle = " Loca~t~ion ";
-}  // namespace
-
-namespace {
+// Between the two steps of construction: the Location page, not yet added.
+TPanel* locationPage = nullptr;
 
 // One item of a check-box or radio-button list.
 struct ItemSpec {
@@ -127,9 +126,12 @@ const std::vector<PageSpec>& pageSpecs() {
     static const std::vector<PageSpec> pages = {
         {" ~O~ptions ",
          {radio({4, 5, 36, 11}, C::symlinksRadio,
-                {{"On the c~o~mmand line", 0x1032}, {"All s~y~mbolic links", 0x1033}, {"S~k~ip symbolic links", 0x1034}}),
+                {{"On the c~o~mmand line", 0x1032},
+                 {"All s~y~mbolic links", 0x1033},
+                 {"S~k~ip symbolic links", 0x1034}}),
           label({2, 3, 35, 4}, "Scan symbolic links:", 0),
-          checks({2, 11, 71, 15}, C::optScanChecks, {{"Scan sub~d~irectories at end", 0x1035}, {"Scan removable", 0x1036}}),
+          checks({2, 11, 71, 15}, C::optScanChecks,
+                 {{"Scan sub~d~irectories at end", 0x1035}, {"Scan removable", 0x1036}}),
           checks({38, 3, 70, 13}, C::optMemFilesCheck, {{"Use memory f~i~les", 0x1037}}),
           label({38, 5, 63, 6}, "Limit for mem. files:", 5),
           input({61, 5, 70, 6}, C::limitMemFilesInput),
@@ -219,10 +221,11 @@ TView* makeControl(const ControlSpec& spec) {
         for (const ItemSpec& item : spec.items) list->addItem(tr(item.text), item.help, itemFlag, item.extraRows);
         return list;
     }
-    case Kind::input:
-        return new TSettingsInput(spec.bounds, inputLength(spec.control),
-                                  decimalInput(spec.control) ? TSettingsInput::Kind::decimal : TSettingsInput::Kind::text);
-    case Kind::button: return new TButton(spec.bounds, tr(spec.text), spec.command, bfNormal);
+    case Kind::input: {
+        auto kind = decimalInput(spec.control) ? TSettingsInput::Kind::decimal : TSettingsInput::Kind::text;
+        return new TSettingsInput(spec.bounds, inputLength(spec.control), kind);
+    }
+    case Kind::button: return new TButton(spec.bounds, pageText(spec), spec.command, bfNormal);
     case Kind::label: return nullptr;
     }
     return nullptr;
@@ -234,7 +237,7 @@ void remember(PageControl control, TView* view) {
                controlPointers[static_cast<int>(control)]);
 }
 
-TPanel* buildPage(const PageSpec& spec, ushort index) {
+void buildPage(const PageSpec& spec, ushort index) {
     auto* page = new TPanel(notebook->getExtent(), tr(spec.title), index);
     std::vector<TView*> views;
     for (const ControlSpec& c : spec.controls) views.push_back(makeControl(c));
@@ -245,13 +248,8 @@ TPanel* buildPage(const PageSpec& spec, ushort index) {
         page->insert(views[i]);
     }
     notebook->addPage(page, tr(spec.title));
-    return page;
 }
 
-}  // namespace
-
-namespace {
-TPanel* locationPage = nullptr;
 }  // namespace
 
 void beginSettingsPages() {
