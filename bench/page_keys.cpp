@@ -8,11 +8,8 @@
 // The terminal is an xterm-256color of 80 x 25 writing into a file.
 #include <benchmark/benchmark.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -23,6 +20,7 @@
 #include "controls/focus.h"
 #include "controls/notebook.h"
 #include "store/startup.h"
+#include "terminal_session.h"
 #include "tv/ncterm.h"
 #include "tv/screen.h"
 
@@ -89,35 +87,20 @@ long minimalBytes(const std::vector<TScreenCell>& before, const std::vector<TScr
 class Session {
 public:
     Session() {
-        setenv("LC_ALL", "C.UTF-8", 1);
-        setenv("LINES", "25", 1);
-        setenv("COLUMNS", "80", 1);
-        homeDir = "/nonexistent";
-        out_ = std::tmpfile();
-        in_ = std::fopen("/dev/null", "r");
-        TNcursesTerminal::Options o;
-        o.out = out_;
-        o.in = in_;
-        o.termType = "xterm-256color";
-        o.handleSignals = false;
-        o.requireTty = false;
-        term_ = new TNcursesTerminal(o);
-        if (!TScreen::open(term_)) return;
+        homeDir = "/nonexistent";  // no per-user profile
+        if (!terminal.ok()) return;
         app = new TRUX32TVPrg("", "");
         app->redraw();
-        TScreen::flush();
+        terminal.flush();
         shown.assign(TScreen::screenBuffer, TScreen::screenBuffer + TScreen::screenWidth * TScreen::screenHeight);
-        bytes = cells = minimal = 0;
     }
     ~Session() {
         if (app) TObject::destroy(app);
-        std::fclose(out_);
-        std::fclose(in_);
     }
     bool ok() const { return app != nullptr; }
 
     // One key through the application, then the update the loop sends before
-    // it waits again; adds the bytes, the changed cells and the cheapest cost.
+    // it waits again.
     void key(ushort code) {
         TEvent e{};
         e.what = evKeyDown;
@@ -125,39 +108,28 @@ public:
         app->handleEvent(e);
         update();
     }
+    // Adds the bytes sent, the cells changed and the cheapest cost of them.
     void update() {
-        long start = written();
-        TScreen::flush();
-        std::vector<TScreenCell> after(TScreen::screenBuffer,
-                                       TScreen::screenBuffer + TScreen::screenWidth * TScreen::screenHeight);
-        bytes += written() - start;
-        cells += term_->lastFlushCells();
-        long least = minimalBytes(shown, after, TScreen::screenWidth);
-        minimal += least;
-        shown = after;
+        long start = terminal.written();
+        cells += terminal.flush();
+        bytes += terminal.written() - start;
+        std::vector<TScreenCell> now(TScreen::screenBuffer,
+                                     TScreen::screenBuffer + TScreen::screenWidth * TScreen::screenHeight);
+        minimal += minimalBytes(shown, now, TScreen::screenWidth);
+        shown = now;
     }
-    long written() {
-        std::fflush(out_);
-        struct stat st;
-        fstat(fileno(out_), &st);
-        return static_cast<long>(st.st_size);
-    }
+    void restartCounts() { bytes = cells = minimal = 0; }
 
+    TerminalSession terminal;
     TRUX32TVPrg* app = nullptr;
     long bytes = 0, cells = 0, minimal = 0;
-    std::vector<TScreenCell> shown;
-
-private:
-    TNcursesTerminal* term_ = nullptr;
-    FILE* out_ = nullptr;
-    FILE* in_ = nullptr;
+    std::vector<TScreenCell> shown;  // what the terminal shows
 };
 
 void report(benchmark::State& state, const Session& s) {
-    auto avg = [](long v) { return benchmark::Counter(static_cast<double>(v), benchmark::Counter::kAvgIterations); };
-    state.counters["bytes"] = avg(s.bytes);
-    state.counters["cells"] = avg(s.cells);
-    state.counters["minimal_bytes"] = avg(s.minimal);
+    reportBytesAndCells(state, s.bytes, s.cells);
+    state.counters["minimal_bytes"] =
+        benchmark::Counter(static_cast<double>(s.minimal), benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = s.minimal > 0 ? double(s.bytes) / double(s.minimal) : 0;
 }
 
@@ -171,7 +143,7 @@ void BM_ToggleCheckBox(benchmark::State& state) {
     notebook->focusTab(1);
     selectControl(optScanChecks);
     s.key(kbDown);
-    s.bytes = s.cells = s.minimal = 0;
+    s.restartCounts();
     for (auto _ : state) s.key(' ');
     report(state, s);
 }
@@ -187,7 +159,7 @@ void BM_MoveInRadioList(benchmark::State& state) {
     notebook->focusTab(1);
     selectControl(symlinksRadio);
     s.update();
-    s.bytes = s.cells = s.minimal = 0;
+    s.restartCounts();
     for (auto _ : state) s.key(kbDown);
     report(state, s);
 }

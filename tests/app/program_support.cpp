@@ -262,3 +262,11 @@ int TmuxTerminal::exitStatus() {
     });
     return status;
 }
+
+std::unique_ptr<TmuxTerminal> sandboxTerminal(const Sandbox& box) {
+    return std::make_unique<TmuxTerminal>(
+        80, 25,
+        std::map<std::string, std::string>{
+            {"HOME", box.home}, {"LANGUAGE", ""}, {"LC_ALL", "C.UTF-8"}, {"TERM", "screen"}},
+        box.work);
+}

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,3 +75,7 @@ private:
     std::string socket_;
     bool ok_ = false;
 };
+
+// A terminal of 80 x 25 whose shell sits in the sandbox's working folder,
+// with HOME in the sandbox, UTF-8 and no message catalogue.
+std::unique_ptr<TmuxTerminal> sandboxTerminal(const Sandbox& box);
