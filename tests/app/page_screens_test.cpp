@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "app/app.h"
+#include "app/clock.h"
 #include "app/catalog.h"
 #include "app/pages.h"
 #include "controls/clusters.h"
@@ -249,6 +250,25 @@ TEST_F(PageScreens, PageTextsFollowTheCatalogueButKbToAndCc) {
     EXPECT_NE(mail.find("Jedes Mal"), std::string::npos) << mail;
     EXPECT_NE(mail.find(" To:  root"), std::string::npos) << mail;
     EXPECT_NE(mail.find(" CC:  admin"), std::string::npos) << mail;
+}
+
+}  // namespace
+
+namespace {
+
+// The notebook keeps its place and size on a larger screen; only the clock
+// follows the screen's right edge.
+TEST_F(PageScreens, PagesDoNotDependOnTheScreenSize) {
+    TObject::destroy(app);
+    app = nullptr;
+    term = openHeadless(100, 30);
+    app = new TRUX32TVPrg("", "");
+    EXPECT_EQ(notebook->origin.x, 1);
+    EXPECT_EQ(notebook->origin.y, 1);
+    EXPECT_EQ(notebook->size.x, 73);
+    EXPECT_EQ(notebook->size.y, 19);
+    EXPECT_EQ(app->clock->origin.x, 91);
+    EXPECT_EQ(app->clock->size.x, 9);
 }
 
 }  // namespace
