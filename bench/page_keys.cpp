@@ -17,7 +17,7 @@
 #include "app/clock.h"
 #include "app/pages.h"
 #include "controls/clusters.h"
-#include "controls/focus.h"
+#include "controls/selection.h"
 #include "controls/notebook.h"
 #include "store/startup.h"
 #include "terminal_session.h"
