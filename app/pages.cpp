@@ -74,6 +74,19 @@ void TSettingsInput::handleEvent(TEvent& event) {
 namespace {
 
 const TRect notebookBounds(1, 1, 74, 20);
+
+// The settings notebook keeps its size whatever the screen's: a terminal
+// narrowed for a moment must not squeeze the pages and their controls for
+// good (the framework fits a view into its owner's size).
+class TSettingsNotebook : public TNotebook {
+public:
+    using TNotebook::TNotebook;
+    void sizeLimits(TPoint& min, TPoint& max) override {
+        min = size;
+        max = size;
+    }
+};
+
 const char* const locationTitle = " Loca~t~ion ";
 // Between the two steps of construction: the Location page, not yet added.
 TPanel* locationPage = nullptr;
@@ -253,7 +266,7 @@ void buildPage(const PageSpec& spec, ushort index) {
 }  // namespace
 
 void beginSettingsPages() {
-    notebook = new TNotebook(notebookBounds);
+    notebook = new TSettingsNotebook(notebookBounds);
     locationPage = new TPanel(notebook->getExtent(), tr(locationTitle), 0);
     auto* bar = new TScrollBar(TRect(3, 15, 39, 16));
     locationPage->insert(bar);

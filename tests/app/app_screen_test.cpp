@@ -66,6 +66,25 @@ TEST_F(AppScreen, MenuLineHoldsFileSettingsHelpAndTheClockAtItsRightEnd) {
     EXPECT_EQ(scanRequested, 0);
 }
 
+TEST_F(AppScreen, ClockStaysWholeAtTheRightEndWhateverTheWidthWasBefore) {
+    build();
+    // A screen narrower than the clock, then wider than at the start, then
+    // the first width again: each time the whole time at the right end.
+    for (int width : {5, 100, 3, 80}) {
+        SCOPED_TRACE(width);
+        term->resize(width, 25);
+        TEvent e;
+        app->getEvent(e);
+        app->idle();
+        TScreen::flush();
+        std::string line = term->rowText(0);
+        ASSERT_EQ(line.size(), size_t(width));
+        if (width >= 9) {
+            EXPECT_TRUE(matchesShape(line.substr(width - 9), "##:##:## ")) << line;
+        }
+    }
+}
+
 TEST_F(AppScreen, ScanMenuOnlyAfterTheScanOptionAndTheMarkIsResetAfterwards) {
     build(1);
     EXPECT_EQ(term->rowText(0).substr(0, 30), "  File  Scan  Settings  Help  ");

@@ -272,3 +272,19 @@ TEST_F(PageScreens, PagesDoNotDependOnTheScreenSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// A terminal narrowed for a moment and widened again shows the pages as
+// before: the notebook is not squeezed into the narrow screen.
+TEST_F(PageScreens, PagesComeBackWholeAfterAVeryNarrowScreen) {
+    std::string before = notebookText();
+    term->resize(5, 25);
+    runHeadless(*app);
+    term->resize(80, 25);
+    runHeadless(*app);
+    EXPECT_EQ(notebook->size.x, 73);
+    EXPECT_EQ(notebookText(), before);
+}
+
+}  // namespace
