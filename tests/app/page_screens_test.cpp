@@ -288,3 +288,46 @@ TEST_F(PageScreens, PagesComeBackWholeAfterAVeryNarrowScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every list item carries the flag 1, its help number and its extra rows.
+TEST_F(PageScreens, ListItemsCarryTheirHelpNumbers) {
+    struct List {
+        TClusterList* list;
+        std::vector<ushort> helps;
+        std::vector<ushort> extraRows;
+    } lists[] = {
+        {symlinksRadio, {0x1032, 0x1033, 0x1034}, {0, 0, 0}},
+        {optScanChecks, {0x1035, 0x1036}, {0, 0}},
+        {optMemFilesCheck, {0x1037}, {0}},
+        {repFileChecks, {0x1041, 0x1043, 0x1044, 0x1046, 0x1045}, {2, 0, 0, 0, 2}},
+        {repFormatChecks, {0x1048, 0x104A, 0x104B, 0x104D}, {2, 0, 0, 0}},
+        {infectedChecks, {0x1051, 0x1052, 0x1053}, {2, 0, 0}},
+        {suspiciousChecks, {0x105A, 0x105B, 0x105C}, {2, 0, 0}},
+        {customizeChecks, {0x1061, 0x1062, 0x1063, 0x1064, 0x1065, 0x1066, 0x1067}, {0, 0, 0, 0, 0, 0, 0}},
+        {mailChecks, {0x1071, 0x1072, 0x1073}, {0, 0, 0}},
+    };
+    for (const List& l : lists) {
+        ASSERT_EQ(l.list->count, l.helps.size());
+        EXPECT_EQ(l.list->rowStep, 2);
+        for (std::size_t i = 0; i < l.helps.size(); ++i) {
+            EXPECT_EQ(l.list->items[i].helpCtx, l.helps[i]) << l.list->items[i].text;
+            EXPECT_EQ(l.list->items[i].flag, 1) << l.list->items[i].text;
+            EXPECT_EQ(l.list->items[i].extraRows, l.extraRows[i]) << l.list->items[i].text;
+        }
+    }
+    // The input lines take the lengths of the tables.
+    struct Length {
+        TInputLine* input;
+        int maxLen;
+    } lengths[] = {{limitMemFilesInput, 20},  {memFilesMaxSizeInput, 20}, {tempPathInput, 511},
+                   {reportFileInput, 511},    {reportSizeInput, 8},       {repCreateFlagInput, 6},
+                   {userReportInput, 511},    {infectedFolderInput, 511}, {infectedExtInput, 20},
+                   {infectedChownInput, 35},  {infectedChmodInput, 9},    {suspiciousFolderInput, 511},
+                   {suspiciousExtInput, 20},  {suspiciousChownInput, 35}, {suspiciousChmodInput, 9},
+                   {updateIntervalInput, 6},  {mailToInput, 40},          {mailCcInput, 40}};
+    for (const Length& l : lengths) EXPECT_EQ(l.input->maxLen, l.maxLen);
+}
+
+}  // namespace
