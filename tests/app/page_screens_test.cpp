@@ -14,6 +14,7 @@
 
 #include "app/app.h"
 #include "app/clock.h"
+#include "app/commands.h"
 #include "app/catalog.h"
 #include "app/pages.h"
 #include "controls/clusters.h"
@@ -328,6 +329,36 @@ TEST_F(PageScreens, ListItemsCarryTheirHelpNumbers) {
                    {suspiciousExtInput, 20},  {suspiciousChownInput, 35}, {suspiciousChmodInput, 9},
                    {updateIntervalInput, 6},  {mailToInput, 40},          {mailCcInput, 40}};
     for (const Length& l : lengths) EXPECT_EQ(l.input->maxLen, l.maxLen);
+}
+
+}  // namespace
+
+namespace {
+
+// Next page turns the page while no control has the keyboard; with the focus
+// in an input line the line takes the Right key instead.
+TEST_F(PageScreens, NextPageTurnsThePageUnlessAnInputLineHasTheFocus) {
+    auto command = [&](ushort c) {
+        TEvent e{};
+        e.what = evCommand;
+        e.message.command = c;
+        app->handleEvent(e);
+        runHeadless(*app);
+    };
+    command(cmPageCustomize);
+    EXPECT_EQ(notebook->sel, 4);
+    command(cmNextPage);
+    EXPECT_EQ(notebook->sel, 5);
+    command(cmNextPage);
+    EXPECT_EQ(notebook->sel, 0);
+    command(cmPrevPage);
+    EXPECT_EQ(notebook->sel, 5);
+
+    for (ushort k : {kbTab, kbTab, kbTab, kbHome}) press(k);  // the To: line, cursor at its start
+    ASSERT_EQ(static_cast<TGroup*>(notebook->pages[5].page)->current, mailToInput);
+    command(cmNextPage);
+    EXPECT_EQ(notebook->sel, 5);
+    EXPECT_EQ(mailToInput->curPos, 1);
 }
 
 }  // namespace
