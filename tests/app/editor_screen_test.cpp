@@ -96,6 +96,17 @@ TEST_F(EditorScreen, TheScanFileIsLoadedAndNotTheDefaultProfile) {
     EXPECT_EQ(term->exitStatus(), 0) << term->screenText();
 }
 
+TEST_F(EditorScreen, AMissingOrEmptyScanFileLoadsTheDefaultProfile) {
+    put("defUnix.prf", marked);
+    for (const char* option : {"-SS=missing-1.prf", "-SS=", "-SS"}) {
+        SCOPED_TRACE(option);
+        start(option);
+        EXPECT_TRUE(showsAll({"+ /srv/marked", "Scan"})) << term->screenText();
+        term->keys({"M-x"});
+        EXPECT_EQ(term->exitStatus(), 0) << term->screenText();
+    }
+}
+
 TEST_F(EditorScreen, SwitchesShowOnThePagesAndDoNotMakeExitAsk) {
     put("defUnix.prf", marked);
     start("-W=switched.log-A -LP /home/extra");
