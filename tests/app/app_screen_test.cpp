@@ -62,7 +62,7 @@ TEST_F(AppScreen, MenuLineHoldsFileSettingsHelpAndTheClockAtItsRightEnd) {
     // The clock takes the menu bar's normal colour; the desktop is gray on gray.
     EXPECT_EQ(term->attr(71, 0), term->attr(3, 0));
     EXPECT_EQ(term->attr(71, 0), 0x70);
-    EXPECT_EQ(term->attr(40, 12), 0x77);
+    EXPECT_EQ(term->attr(77, 12), 0x77);  // right of the notebook
     EXPECT_EQ(scanRequested, 0);
 }
 
@@ -91,16 +91,26 @@ TEST_F(AppScreen, ScanMenuOnlyAfterTheScanOptionAndTheMarkIsResetAfterwards) {
     EXPECT_EQ(scanRequested, 0);
 }
 
-TEST_F(AppScreen, PaletteHas63EntriesOfTheApplication) {
-    build();
-    TPalette& p = app->getPalette();
-    EXPECT_EQ(p.length(), 63);
+TEST_F(AppScreen, PaletteHas63EntriesOfTheApplicationOnEveryKindOfScreen) {
     const unsigned char expected[63] = {
         0x77, 0x70, 0x78, 0x74, 0x20, 0x28, 0x24, 0x17, 0x1F, 0x1A, 0x31, 0x31, 0x1E, 0x71, 0x00, 0x37,
         0x3F, 0x3A, 0x13, 0x13, 0x3E, 0x21, 0x00, 0x70, 0x7F, 0x7A, 0x13, 0x13, 0x70, 0x7F, 0x00, 0x70,
         0x7F, 0x7A, 0x13, 0x13, 0x70, 0x70, 0x7F, 0x7E, 0x20, 0x2B, 0x2F, 0x78, 0x2E, 0x70, 0x30, 0x3F,
         0x7E, 0x1F, 0x2F, 0x1A, 0x20, 0x72, 0x31, 0x31, 0x30, 0x2F, 0x3E, 0x31, 0x13, 0x00, 0x00};
-    for (int i = 0; i < 63; ++i) EXPECT_EQ(p[i + 1], expected[i]) << "entry " << i + 1;
+    for (int kind : {apColor, apBlackWhite, apMonochrome}) {
+        SCOPED_TRACE(kind);
+        TProgram::appPalette = kind;
+        if (app) {
+            TObject::destroy(app);
+            app = nullptr;
+            term = openHeadless(80, 25);
+        }
+        build();
+        TPalette& p = app->getPalette();
+        EXPECT_EQ(p.length(), 63);
+        for (int i = 0; i < 63; ++i) EXPECT_EQ(p[i + 1], expected[i]) << "entry " << i + 1;
+    }
+    TProgram::appPalette = apColor;
 }
 
 struct MenuKey {

@@ -24,14 +24,18 @@ protected:
     }
 
     // The whole first screen: the menu line with the clock over the desktop
-    // (nothing of the shell's messages left on it).
+    // and the notebook's Location page (nothing of the shell's messages left
+    // on it: the desktop's first column and its rows below the notebook).
     static bool programShown(const std::vector<std::string>& rows) {
         if (rows.size() < 25 || rows[0].rfind("  File  Settings  Help", 0) != 0 || rows[0].size() < 79 ||
             !matchesShape(rows[0].substr(71, 8), "##:##:##"))
             return false;
-        for (int y = 1; y < 25; ++y)
-            if (rows[y].rfind("░░░░░░░░░░", 0) != 0) return false;
-        return true;
+        bool page = false;
+        for (int y = 1; y < 25; ++y) {
+            if (rows[y].rfind(y > 20 ? "░░░░░░░░░░" : "░", 0) != 0) return false;
+            page = page || rows[y].find("Add folder") != std::string::npos;
+        }
+        return page;
     }
     // The shell has reported the stop and prompts: on the shell's screen,
     // or, when the shell took the terminal before the program could give it
