@@ -7,6 +7,7 @@
 #include "app/clock.h"
 #include "app/commands.h"
 #include "app/modified.h"
+#include "app/profilecmds.h"
 #include "app/startup.h"
 #include "app/version.h"
 #include "store/frontend.h"
@@ -175,7 +176,7 @@ void TRUX32TVPrg::handleEvent(TEvent& event) {
         aboutBox();
         break;
     default:
-        return;
+        if (!runProfileCommand(*this, event.message.command)) return;
     }
     clearEvent(event);
 }

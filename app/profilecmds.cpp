@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/commands.h"
 #include "app/modified.h"
 #include "store/ini.h"
 #include "store/startup.h"
 #include "store/writer.h"
+#include "tv/program.h"
 
 int fileExists(const char* path) {
     struct stat st;
@@ -57,4 +59,30 @@ bool scanNowStep() {
     if (writeFreshProfile(scanProfilePath.c_str()) != 0) return false;
     scanRequested = 1;
     return true;
+}
+
+namespace {
+
+// Posts the quit command, which meets the quit question like Exit.
+void postQuit(TProgram& app) {
+    TEvent quit{};
+    quit.what = evCommand;
+    quit.message.command = cmQuit;
+    quit.message.infoPtr = &app;
+    app.putEvent(quit);
+}
+
+}  // namespace
+
+bool runProfileCommand(TProgram& app, ushort command) {
+    switch (command) {
+    case cmSaveDefault:
+        saveDefaultProfile();
+        return true;
+    case cmScanNow:
+        if (scanNowStep()) postQuit(app);
+        return true;
+    default:
+        return false;
+    }
 }

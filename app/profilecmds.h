@@ -7,6 +7,10 @@
 #include <functional>
 #include <string>
 
+#include "tv/ttypes.h"
+
+class TProgram;
+
 // 1 when stat of path succeeds (a folder counts), else 0.
 int fileExists(const char* path);
 
@@ -38,3 +42,7 @@ bool scanNowStep();
 // Writes the profile into name as onto a missing file, replacing any old
 // file in one step; the writer's result.
 int writeFreshProfile(const char* name);
+
+// Carries out the profile command command (cmSaveDefault, cmLoadProfile,
+// cmSaveProfileAs, cmScanNow) for app; false for any other command.
+bool runProfileCommand(TProgram& app, ushort command);
