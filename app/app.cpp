@@ -6,12 +6,12 @@
 
 #include "app/clock.h"
 #include "app/commands.h"
-#include "app/modified.h"
 #include "app/profilecmds.h"
 #include "app/startup.h"
 #include "app/version.h"
 #include "store/frontend.h"
 #include "store/i18n.h"
+#include "store/modified.h"
 #include "store/startup.h"
 #include "tv/controls.h"
 #include "tv/menus.h"

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "app/commands.h"
-#include "app/modified.h"
+#include "store/modified.h"
 #include "store/ini.h"
 #include "store/startup.h"
 #include "store/writer.h"

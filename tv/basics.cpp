@@ -141,6 +141,24 @@ char hotKey(const char* s) {
     return char(toupper(uchar(p[1])));
 }
 
+Boolean hotKeyMatches(const TEvent& event, char c, Boolean letterAlone) {
+    if (c == 0 || event.what != evKeyDown) return False;
+    if (event.keyDown.keyCode == getAltCode(c)) return True;
+    return letterAlone && toupper(event.keyDown.charScan.charCode) == uchar(c);
+}
+
+Boolean inPostProcess(const TView* view) {
+    return view && view->owner && view->owner->phase == TView::phPostProcess;
+}
+
+void repostEvent(TView* view, TEvent& event, ushort what, ushort command) {
+    event.what = what;
+    event.message.command = command;
+    event.message.infoPtr = nullptr;
+    view->putEvent(event);
+    view->clearEvent(event);
+}
+
 ushort getAltCode(char c) {
     if (c == 0) return 0;
     c = char(toupper(uchar(c)));

@@ -1,7 +1,6 @@
 // Buttons, static texts, labels and input lines.
 #include "tv/controls.h"
 
-#include <cctype>
 #include <cstring>
 
 #include "tv/drawbuf.h"
@@ -132,10 +131,7 @@ void TButton::handleEvent(TEvent& event) {
     TView::handleEvent(event);
     switch (event.what) {
     case evKeyDown: {
-        char c = hotKey(title);
-        bool postProcess = owner != nullptr && owner->phase == TGroup::phPostProcess;
-        if (event.keyDown.keyCode == getAltCode(c) ||
-            (postProcess && c != 0 && std::toupper(event.keyDown.charScan.charCode) == uchar(c)) ||
+        if (hotKeyMatches(event, hotKey(title), inPostProcess(this)) ||
             ((state & sfFocused) && event.keyDown.charScan.charCode == ' ')) {
             press();
             clearEvent(event);
@@ -246,11 +242,7 @@ void TLabel::focusLink(TEvent& event) {
 void TLabel::handleEvent(TEvent& event) {
     TStaticText::handleEvent(event);
     if (event.what == evKeyDown) {
-        char c = hotKey(text);
-        bool postProcess = owner != nullptr && owner->phase == TGroup::phPostProcess;
-        if (getAltCode(c) == event.keyDown.keyCode ||
-            (c != 0 && postProcess && std::toupper(event.keyDown.charScan.charCode) == uchar(c)))
-            focusLink(event);
+        if (hotKeyMatches(event, hotKey(text), inPostProcess(this))) focusLink(event);
     } else if (event.what == evBroadcast && link != nullptr &&
                (event.message.command == cmReceivedFocus || event.message.command == cmReleasedFocus)) {
         light = Boolean((link->state & sfFocused) != 0);

@@ -10,8 +10,10 @@ class TDrawBuffer {
 public:
     TDrawBuffer();
 
-    // count cells of c from indent. A zero attribute keeps each cell's
-    // attribute; a zero character keeps each cell's character.
+    // count cells of c from indent. With a non-zero attribute each cell gets
+    // it, and c too unless c is 0 (then the cell keeps its character). A zero
+    // attribute keeps each cell's attribute and writes c, so both zero write
+    // character 0.
     void moveChar(ushort indent, char c, ushort attr, ushort count);
     // The text from indent; a zero attribute keeps the cells' attributes.
     void moveStr(ushort indent, const char* str, ushort attr);

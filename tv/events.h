@@ -8,6 +8,9 @@ constexpr ushort evMouseDown = 0x0001, evMouseUp = 0x0002, evMouseMove = 0x0004,
                  evKeyDown = 0x0010, evCommand = 0x0100, evBroadcast = 0x0200;
 constexpr ushort evNothing = 0x0000, evMouse = 0x000F, evKeyboard = 0x0010, evMessage = 0xFF00;
 
+// Mouse event flags: the pointer moved; the press is the second of a double click.
+constexpr uchar meMouseMoved = 0x01, meDoubleClick = 0x02;
+
 // Mouse buttons.
 constexpr uchar mbLeftButton = 0x01, mbRightButton = 0x02, mbMiddleButton = 0x04;
 
@@ -69,7 +72,7 @@ struct KeyDownEvent {
 
 struct MouseEventType {
     uchar buttons;
-    bool doubleClick;
+    uchar eventFlags;  // me* flags
     TPoint where;
 };
 

@@ -35,7 +35,7 @@ void THistoryViewer::getText(char* dest, int item, int maxLen) {
 }
 
 void THistoryViewer::handleEvent(TEvent& event) {
-    if ((event.what == evMouseDown && event.mouse.doubleClick) ||
+    if ((event.what == evMouseDown && (event.mouse.eventFlags & meDoubleClick)) ||
         (event.what == evKeyDown && event.keyDown.keyCode == kbEnter)) {
         endModal(cmOK);
         clearEvent(event);

@@ -308,7 +308,7 @@ void TListViewer::handleEvent(TEvent& event) {
             newItem = itemAt(makeLocal(event.mouse.where));
         focusItemNum(newItem);
         drawView();
-        if (event.mouse.doubleClick && range > focused)
+        if ((event.mouse.eventFlags & meDoubleClick) && range > focused)
             selectItem(focused);
         clearEvent(event);
     } else if (event.what == evKeyDown) {

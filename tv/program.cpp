@@ -2,7 +2,6 @@
 // the desktop and the application palette.
 #include "tv/program.h"
 
-#include "tv/headless.h"
 #include "tv/memmgr.h"
 #include "tv/screen.h"
 
@@ -32,7 +31,6 @@ TProgInit::TProgInit()
 
 namespace {
 TRect programBounds() {
-    if (!TScreen::terminal()) openHeadless(80, 25);
     if (!TScreen::screenBuffer) TScreen::resize();
     return TRect(0, 0, TScreen::screenWidth, TScreen::screenHeight);
 }

@@ -49,10 +49,10 @@ constexpr int apColor = 0, apBlackWhite = 1, apMonochrome = 2;
 
 class TProgram : public TGroup, public virtual TProgInit {
 public:
-    // Builds the program over the whole screen (opening a headless 80 x 25
-    // terminal when none is open: a real program opens its terminal with
-    // TScreen::open first), then the desktop, status line and menu bar from
-    // the factories.
+    // Builds the program over the whole screen, then the desktop, status
+    // line and menu bar from the factories. The terminal is opened first
+    // (TScreen::open; tests open the headless one); without one the program
+    // draws into a screen buffer that nothing shows.
     TProgram();
     ~TProgram() override;
 

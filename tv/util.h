@@ -10,6 +10,16 @@ class TView;
 
 // The upper-cased character after the first "~" of s; 0 when there is none.
 char hotKey(const char* s);
+// Whether the key press in event picks hot key c (as hotKey gives it): Alt
+// plus the letter always; the letter alone, in either case, when letterAlone
+// is set. Never for c == 0.
+Boolean hotKeyMatches(const TEvent& event, char c, Boolean letterAlone);
+// Whether view's owner runs its post-process phase, in which a view sees the
+// keys that no focused view took.
+Boolean inPostProcess(const TView* view);
+// Turns event into a what/command event with a null info pointer, queues it
+// again (view->putEvent) and clears it here, so that it is dispatched anew.
+void repostEvent(TView* view, TEvent& event, ushort what, ushort command);
 // The Alt key code of a letter or digit (case ignored); 0 for any other character.
 ushort getAltCode(char c);
 // The letter or digit of an Alt key code; 0 for any other key.

@@ -1,5 +1,5 @@
-// Views: TView, TGroup, TFrame, TWindow, TDialog, TBackground, TDeskTop, the
-// view constants and the screen-write walker that every view's cells go through.
+// Views: TView, TGroup, TFrame, TWindow, TDialog, TBackground, TDeskTop and
+// the view constants. Every view's cells go through the walker (walker.h).
 #pragma once
 
 #include <climits>
@@ -11,6 +11,7 @@
 #include "tv/palette.h"
 #include "tv/ttypes.h"
 #include "tv/util.h"
+#include "tv/walker.h"
 
 // State flags.
 constexpr ushort sfVisible = 0x001, sfCursorVis = 0x002, sfCursorIns = 0x004, sfShadow = 0x008,
@@ -244,23 +245,6 @@ public:
     ushort endState;
 };
 
-// The screen-write walker. Writes the cells of columns [x1, x2) of row y of
-// view (in the view's coordinates), the cell of column c being
-// source[c - sourceColumn]. The row and columns are first cut to the view's
-// extent. Then, one owner level after the other: the span is cut to the
-// owner's clip rectangle and split around the visible views in front of the
-// view; each uncovered piece is stored in the owner's buffer (with the
-// shadow attribute where a front view's shadow lies over it), goes to the
-// terminal when that buffer is the screen buffer, and is passed on to the
-// owner's owner unless the owner is locked. An owner without a buffer only
-// passes the span on. Nothing happens for an invisible view or a view
-// without an owner. Nothing reaches the terminal before TScreen::flush()
-// (the program flushes once per turn of its event loop).
-//
-// TView::writeBuf passes sourceColumn = x, so a block that starts left of the
-// view loses its first cells. A caller that wants the first source cell at
-// the first column left after cutting passes that column as sourceColumn.
-void writeViewRow(TView* view, int y, int x1, int x2, const TScreenCell* source, int sourceColumn);
 
 class TFrame : public TView {
 public:

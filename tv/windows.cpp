@@ -132,15 +132,10 @@ void TWindow::handleEvent(TEvent& event) {
         if (event.message.command == cmClose && (flags & wfClose) &&
             (event.message.infoPtr == nullptr || event.message.infoPtr == this)) {
             clearEvent(event);
-            if (!(state & sfModal)) {
+            if (!(state & sfModal))
                 close();
-            } else {
-                event.what = evCommand;
-                event.message.command = cmCancel;
-                event.message.infoPtr = nullptr;
-                putEvent(event);
-                clearEvent(event);
-            }
+            else
+                repostEvent(this, event, evCommand, cmCancel);
         }
     } else if (event.what == evKeyDown) {
         if (event.keyDown.keyCode == kbTab) {
@@ -207,18 +202,10 @@ void TDialog::handleEvent(TEvent& event) {
     case evKeyDown:
         switch (event.keyDown.keyCode) {
         case kbEsc:
-            event.what = evCommand;
-            event.message.command = cmCancel;
-            event.message.infoPtr = nullptr;
-            putEvent(event);
-            clearEvent(event);
+            repostEvent(this, event, evCommand, cmCancel);
             break;
         case kbEnter:
-            event.what = evBroadcast;
-            event.message.command = cmDefault;
-            event.message.infoPtr = nullptr;
-            putEvent(event);
-            clearEvent(event);
+            repostEvent(this, event, evBroadcast, cmDefault);
             break;
         default:
             break;

@@ -6,7 +6,7 @@
 #include "app/app.h"
 #include "app/clock.h"
 #include "app/commands.h"
-#include "app/modified.h"
+#include "store/modified.h"
 #include "program_support.h"
 #include "store/frontend.h"
 #include "store/startup.h"

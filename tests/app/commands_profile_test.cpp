@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "../store/files_util.h"
-#include "app/modified.h"
+#include "store/modified.h"
 #include "app/profilecmds.h"
 #include "store/frontend.h"
 #include "store/ini.h"

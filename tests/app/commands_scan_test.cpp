@@ -12,7 +12,7 @@
 #include "../store/files_util.h"
 #include "app/app.h"
 #include "app/commands.h"
-#include "app/modified.h"
+#include "store/modified.h"
 #include "store/frontend.h"
 #include "store/ini.h"
 #include "store/profile.h"
