@@ -239,6 +239,30 @@ TEST(SaveProfile, ReplacesALinksTargetAndKeepsModeAndOwner) {
     EXPECT_EQ(listFolder(dir.path).size(), 2u);
 }
 
+TEST(SaveProfileFresh, WritesTheBytesOfASaveOntoAMissingFileAndKeepsTheMode) {
+    TempDir dir;
+    setProfileDefaults();
+    addPath(objectList, "/home", 1);
+    Recorder r;
+    ASSERT_EQ(saveProfileFresh((dir / "new").c_str()), 0);
+    std::string fresh = readFile(dir / "new.prf");
+    EXPECT_EQ(fresh, profileFileText(""));
+    writeFile(dir / "old.prf", "[Customize]\r\nLocal=dropped\r\n[Socket]\r\nPath=/x\r\n");
+    ::chmod((dir / "old.prf").c_str(), 0640);
+    ASSERT_EQ(saveProfileFresh((dir / "old").c_str()), 0);
+    EXPECT_EQ(readFile(dir / "old.prf"), fresh);
+    struct stat st;
+    ASSERT_EQ(::stat((dir / "old.prf").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(r.collected, 2);
+    EXPECT_TRUE(r.shown.empty());
+    EXPECT_EQ(listFolder(dir.path).size(), 2u);
+    EXPECT_EQ(saveProfileFresh((dir / "no/such/x").c_str()), 4);
+    ASSERT_EQ(r.shown.size(), 1u);
+    EXPECT_EQ(r.shown[0], "Cannot open or create file " + (dir / "no/such/x") + ".prf in " + cwd());
+    setProfileDefaults();
+}
+
 // Runs body in a child process, as the user nobody when asked and possible,
 // with the file size limited when limit is not 0. The child's exit status.
 int inChild(const std::function<int()>& body, bool asNobody, rlim_t limit = 0) {
@@ -368,6 +392,17 @@ TEST_F(SaveFaults, ASaveCutOffBeforeTheRenameLeavesTheOldFile) {
         }
     EXPECT_EQ(saveProfile(file.c_str()), 0);
     EXPECT_EQ(readFile(file), expected);
+}
+
+TEST_F(SaveFaults, AFreshSaveThatFailsLeavesTheOldFile) {
+    EXPECT_EQ(inChild([this] { return saveProfileFresh(file.c_str()); }, false, 1024), 8);
+    EXPECT_EQ(readFile(file), oldBytes);
+    EXPECT_EQ(listFolder(folder), std::vector<std::string>{"p.prf"});
+    modes(0555, 0644);  // written in place, and put back
+    EXPECT_EQ(inChild([this] { return saveProfileFresh(file.c_str()); }, true, 1024), 8);
+    EXPECT_EQ(readFile(file), oldBytes);
+    EXPECT_EQ(inChild([this] { return saveProfileFresh(file.c_str()); }, true), 0);
+    EXPECT_EQ(readFile(file), profileFileText(""));
 }
 
 }  // namespace
