@@ -14,10 +14,13 @@ struct FileOwner {
     gid_t gid = 0;
 };
 
-// Creates a new file ".<name>.<random>" in the folder dirFd with O_EXCL and
+// A fresh temporary name for name: ".<name>.<6 hex digits><ending>".
+std::string tempNameFor(const std::string& name, const char* ending = "");
+
+// Creates a new file of such a name in the folder dirFd with O_EXCL and
 // O_NOFOLLOW and the given mode (before the umask). The descriptor, or -1;
 // tempName receives the name inside the folder.
-int createTempAt(int dirFd, const std::string& name, mode_t mode, std::string& tempName);
+int createTempAt(int dirFd, const std::string& name, mode_t mode, std::string& tempName, const char* ending = "");
 
 // Copies source into the file name of the folder dirFd through a temporary
 // file renamed over it, so a failed copy leaves no half file. refuseLink: a

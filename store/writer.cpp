@@ -7,9 +7,13 @@
 #include "store/profile.h"
 #include "store/safefile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <ctime>
 
 #include <cerrno>
 #include <climits>
@@ -398,6 +402,17 @@ void setSaveBeforeRenameHook(std::function<void(const std::string&)> hook) { bef
 
 namespace {
 
+std::function<bool(int)>& writeFaultHook() {
+    static std::function<bool(int)> hook;
+    return hook;
+}
+int writeCalls = 0;
+bool namedTempOnly = false;
+
+// The ending of the writer's temporary files: ".<name>.<6 hex digits>.saving".
+constexpr const char tempEnding[] = ".saving";
+constexpr int tempMaxAgeSeconds = 60;
+
 std::string workingFolder() {
     char buffer[PATH_MAX];
     return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
@@ -412,13 +427,68 @@ int failed(int result, const std::string& name) {
     return result;
 }
 
+// A file-size limit makes a write fail with EFBIG instead of killing the
+// program while the writer runs.
+class FileSizeSignalIgnored {
+public:
+    FileSizeSignalIgnored() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        active_ = ::sigaction(SIGXFSZ, &ignore, &previous_) == 0;
+    }
+    ~FileSizeSignalIgnored() {
+        if (active_) ::sigaction(SIGXFSZ, &previous_, nullptr);
+    }
+    FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+    FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+private:
+    struct sigaction previous_ {};
+    bool active_ = false;
+};
+
+// Writes bytes at offset; done counts what reached the file. False (errno
+// set) when a write fails.
+bool putBytes(int fd, std::string_view bytes, off_t offset, size_t& done) {
+    done = 0;
+    if (writeFaultHook() && writeFaultHook()(writeCalls++)) {
+        // An injected failure after part of the bytes went out.
+        ssize_t n = ::pwrite(fd, bytes.data(), bytes.size() / 2, offset);
+        if (n > 0) done = static_cast<size_t>(n);
+        errno = EIO;
+        return false;
+    }
+    while (done < bytes.size()) {
+        ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 // The file a save writes: the name itself, or what its symbolic links lead
 // to (a dangling link leads to the file it names, which is then created).
+// Run as root, a link is followed only when root owns it or the owner of
+// the file it leads to does, so that no user can point a save of root's at
+// a file of someone else's. False (errno set) when the name cannot be used.
 bool followLinks(const std::string& name, std::string& target) {
     target = name;
+    bool root = ::geteuid() == 0;
     for (int hops = 0; hops < 40; ++hops) {
-        struct stat st;
-        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        struct stat link;
+        if (::lstat(target.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return true;
+        if (root && link.st_uid != 0) {
+            struct stat to;
+            if (::stat(target.c_str(), &to) != 0 || to.st_uid != link.st_uid) {
+                errno = EACCES;
+                return false;
+            }
+        }
         char buffer[PATH_MAX];
         ssize_t n = ::readlink(target.c_str(), buffer, sizeof buffer - 1);
         if (n < 0) return false;
@@ -430,31 +500,147 @@ bool followLinks(const std::string& name, std::string& target) {
     return false;
 }
 
-// Overwrites the open file with bytes: space for the new length is taken
-// first, so a full disk fails before anything is overwritten.
-bool overwriteInPlace(int fd, const std::string& bytes, off_t oldSize) {
-    off_t newSize = static_cast<off_t>(bytes.size());
-    if (newSize > oldSize) {
-        int rc = ::posix_fallocate(fd, 0, newSize);
-        if (rc != 0 && rc != EOPNOTSUPP && rc != EINVAL) {
-            if (::ftruncate(fd, oldSize) != 0) {
-            }
-            return false;
+// Reads the open file whole, in one buffer of its size.
+bool readWhole(int fd, off_t size, std::string& bytes) {
+    bytes.resize(static_cast<size_t>(size));
+    size_t got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            // The file grew since it was measured: look for more.
+            char probe[4096];
+            ssize_t n = ::pread(fd, probe, sizeof probe, static_cast<off_t>(got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return false;
+            if (n == 0) return true;
+            bytes.append(probe, static_cast<size_t>(n));
+            got += static_cast<size_t>(n);
+            continue;
         }
-    }
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        ssize_t n = ::pread(fd, &bytes[got], bytes.size() - got, static_cast<off_t>(got));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
+        if (n < 0) return false;
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
     }
-    return ::ftruncate(fd, newSize) == 0 && ::fsync(fd) == 0;
+    bytes.resize(got);
+    return true;
 }
 
-}  // namespace
+// Overwrites the open file with bytes in place. Space for a longer text is
+// reserved first without changing the file's length; on any failure the old
+// bytes and length are put back.
+bool overwriteInPlace(int fd, std::string_view bytes, std::string_view oldBytes) {
+    if (bytes.size() > oldBytes.size()) {
+        if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 && errno != EOPNOTSUPP &&
+            errno != ENOSYS && errno != EINVAL)
+            return false;  // nothing has been written yet
+    }
+    size_t written = 0;
+    if (putBytes(fd, bytes, 0, written) &&
+        (bytes.size() >= oldBytes.size() || ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0) &&
+        ::fsync(fd) == 0)
+        return true;
+    int error = errno;
+    size_t restored = 0;
+    if (putBytes(fd, oldBytes.substr(0, std::min(written, oldBytes.size())), 0, restored)) {
+        if (::ftruncate(fd, static_cast<off_t>(oldBytes.size())) == 0) ::fsync(fd);
+    }
+    errno = error;
+    return false;
+}
 
-int saveProfile(const char* name) {
+bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
+// Whether entry is one of the writer's temporary files for base.
+bool isTempFileOf(std::string_view entry, const std::string& base) {
+    size_t lead = 1 + base.size() + 1, ending = sizeof tempEnding - 1;
+    if (entry.size() != lead + 6 + ending || entry[0] != '.' || entry.substr(1, base.size()) != base ||
+        entry[lead - 1] != '.' || entry.substr(lead + 6) != tempEnding)
+        return false;
+    for (size_t i = lead; i < lead + 6; ++i)
+        if (!isHexDigit(entry[i])) return false;
+    return true;
+}
+
+// Removes the temporary files that earlier saves of base left behind (cut
+// off by a kill or a crash): the user's own, untouched for over a minute.
+void removeLeftovers(int dirFd, const std::string& base) {
+    int fd = ::dup(dirFd);
+    if (fd < 0) return;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    ::rewinddir(dir);
+    std::time_t now = std::time(nullptr);
+    while (dirent* e = ::readdir(dir)) {
+        if (!isTempFileOf(e->d_name, base)) continue;
+        struct stat st;
+        if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid() && now - st.st_mtime > tempMaxAgeSeconds)
+            ::unlinkat(dirFd, e->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+// The new text's file before it takes the target's place: unnamed where the
+// file system offers it, so that a save cut off by a kill leaves nothing.
+struct TempFile {
+    int fd = -1;
+    std::string name;  // empty while unnamed
+};
+
+bool openTemp(int dirFd, const std::string& base, mode_t mode, TempFile& temp) {
+    temp = TempFile{};
+#ifdef O_TMPFILE
+    if (!namedTempOnly) {
+        temp.fd = ::openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        if (temp.fd >= 0) return true;
+        if (errno == EACCES || errno == EPERM || errno == EROFS) return false;
+    }
+#endif
+    temp.fd = createTempAt(dirFd, base, mode, temp.name, tempEnding);
+    return temp.fd >= 0;
+}
+
+// Gives an unnamed temporary file a name in the folder; false when the
+// system allows neither way of doing so.
+bool nameTemp(int dirFd, const std::string& base, TempFile& temp) {
+    if (!temp.name.empty()) return true;
+    std::string procPath = "/proc/self/fd/" + std::to_string(temp.fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp.name = tempNameFor(base, tempEnding);
+        if (::linkat(temp.fd, "", dirFd, temp.name.c_str(), AT_EMPTY_PATH) == 0) return true;
+        if (errno != EEXIST &&
+            ::linkat(AT_FDCWD, procPath.c_str(), dirFd, temp.name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST) break;
+    }
+    temp.name.clear();
+    return false;
+}
+
+// Gives the temporary file the old file's mode and owner, or, when the
+// user may not set its group, false: the file is then written in place.
+bool takeOwnerAndMode(int fd, const struct stat& old) {
+    if (::geteuid() == 0) {
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) return false;
+    } else {
+        struct stat now;
+        if (::fstat(fd, &now) != 0) return false;
+        if (now.st_gid != old.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) return false;
+    }
+    return ::fchmod(fd, old.st_mode & 07777) == 0;
+}
+
+// Writes the whole text into the temporary file and flushes it.
+bool fillTemp(const TempFile& temp, std::string_view bytes) {
+    size_t done = 0;
+    return putBytes(temp.fd, bytes, 0, done) && ::fsync(temp.fd) == 0;
+}
+
+int writeProfile(const char* name, bool fresh) {
     std::string completed = name ? name : "";
     size_t slash = completed.rfind('/');
     std::string last = slash == std::string::npos ? completed : completed.substr(slash + 1);
@@ -466,80 +652,91 @@ int saveProfile(const char* name) {
 
     // The old file: it must be a regular file that can be read and written.
     std::string oldBytes;
-    struct stat old{};
+    struct stat old {};
     bool existed = false;
     int fileFd = ::open(target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
     if (fileFd >= 0) {
         existed = true;
-        if (::fstat(fileFd, &old) != 0 || !S_ISREG(old.st_mode)) {
+        if (::fstat(fileFd, &old) != 0 || !S_ISREG(old.st_mode) || !readWhole(fileFd, old.st_size, oldBytes)) {
             ::close(fileFd);
             return failed(4, completed);
         }
-        oldBytes.reserve(static_cast<size_t>(old.st_size) + 4096);
-        oldBytes.resize(static_cast<size_t>(old.st_size));
-        size_t got = 0;
-        for (;;) {
-            if (got == oldBytes.size()) oldBytes.resize(oldBytes.size() + 4096);
-            ssize_t n = ::pread(fileFd, &oldBytes[got], oldBytes.size() - got, static_cast<off_t>(got));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                ::close(fileFd);
-                return failed(4, completed);
-            }
-            if (n == 0) break;
-            got += static_cast<size_t>(n);
-        }
-        oldBytes.resize(got);
     } else if (errno != ENOENT) {
         return failed(4, completed);
     }
 
+    std::string base = baseNameOf(target);
     int dirFd = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) {
         if (fileFd >= 0) ::close(fileFd);
         return failed(4, completed);
     }
-    std::string tempName;
-    int tempFd = createTempAt(dirFd, baseNameOf(target), existed ? 0600 : 0644, tempName);
-    int tempErrno = errno;
-    if (tempFd < 0 && !(existed && (tempErrno == EACCES || tempErrno == EPERM))) {
+    auto finish = [&](int result) {
         if (fileFd >= 0) ::close(fileFd);
         ::close(dirFd);
-        return failed(existed ? 8 : 4, completed);
+        return result == 0 ? 0 : failed(result, completed);
+    };
+
+    // A file with several names is written in place, so that every name
+    // sees the new profile; so is one whose owner or group a new file could
+    // not keep.
+    bool inPlace = existed && (old.st_nlink > 1 || (::geteuid() != 0 && old.st_uid != ::geteuid()));
+    TempFile temp;
+    if (!inPlace && !openTemp(dirFd, base, existed ? 0600 : 0644, temp)) {
+        if (!existed || !(errno == EACCES || errno == EPERM || errno == EROFS)) return finish(existed ? 8 : 4);
+        inPlace = true;  // the folder takes no new file, but the file may be written
+    }
+    auto dropTemp = [&] {
+        if (temp.fd >= 0) ::close(temp.fd);
+        if (!temp.name.empty()) ::unlinkat(dirFd, temp.name.c_str(), 0);
+        temp = TempFile{};
+    };
+    if (temp.fd >= 0 && existed && !takeOwnerAndMode(temp.fd, old)) {
+        dropTemp();
+        inPlace = true;
     }
 
     getSettingsData();
-    std::string bytes = profileFileText(oldBytes);
+    std::string bytes = profileFileText(fresh ? std::string_view() : std::string_view(oldBytes));
+    FileSizeSignalIgnored sizeLimitReported;
 
-    int result = 0;
-    if (tempFd < 0) {
-        // The folder takes no new file, but the file may be written: overwrite it.
-        if (!overwriteInPlace(fileFd, bytes, old.st_size)) result = 8;
-    } else {
-        if (writeAll(tempFd, bytes.data(), bytes.size()) < 0) result = 8;
-        if (result == 0 && existed) {
-            if (::fchmod(tempFd, old.st_mode & 07777) != 0) result = 8;
-            if (result == 0 && ::geteuid() == 0 && ::fchown(tempFd, old.st_uid, old.st_gid) != 0) result = 8;
-        }
-        if (result == 0 && ::fsync(tempFd) != 0) result = 8;
-        if (::close(tempFd) != 0) result = 8;
-        bool renamed = false;
-        if (result == 0) {
-            if (beforeRenameHook()) beforeRenameHook()(folderOf(target) + "/" + tempName);
-            renamed = ::renameat(dirFd, tempName.c_str(), dirFd, baseNameOf(target).c_str()) == 0;
-            // A folder that lets no one replace another's file (the sticky
-            // bit): the file itself may still be written.
-            if (!renamed && !(existed && (errno == EPERM || errno == EACCES) &&
-                              overwriteInPlace(fileFd, bytes, old.st_size)))
-                result = 8;
-        }
-        if (!renamed) {
-            ::unlinkat(dirFd, tempName.c_str(), 0);
-        } else {
-            ::fsync(dirFd);  // the rename itself; the file is complete either way
+    if (inPlace) return finish(overwriteInPlace(fileFd, bytes, oldBytes) ? 0 : 8);
+
+    bool ok = fillTemp(temp, bytes);
+    if (ok) {
+        if (beforeRenameHook()) beforeRenameHook()(temp.name.empty() ? std::string() : folderOf(target) + "/" + temp.name);
+        if (!nameTemp(dirFd, base, temp)) {
+            // No way to name an unnamed file here: write a named one instead.
+            dropTemp();
+            temp.fd = createTempAt(dirFd, base, existed ? 0600 : 0644, temp.name, tempEnding);
+            ok = temp.fd >= 0 && (!existed || takeOwnerAndMode(temp.fd, old)) && fillTemp(temp, bytes);
         }
     }
-    if (fileFd >= 0) ::close(fileFd);
-    ::close(dirFd);
-    return result == 0 ? 0 : failed(result, completed);
+    if (temp.fd >= 0 && ::close(temp.fd) != 0) ok = false;
+    temp.fd = -1;
+    if (ok && ::renameat(dirFd, temp.name.c_str(), dirFd, base.c_str()) == 0) {
+        temp.name.clear();
+        ::fsync(dirFd);  // the rename itself; the file is complete either way
+        removeLeftovers(dirFd, base);
+        return finish(0);
+    }
+    // A folder that lets no one replace another's file (the sticky bit):
+    // the file itself may still be written.
+    bool sticky = ok && existed && (errno == EPERM || errno == EACCES);
+    dropTemp();
+    if (sticky) return finish(overwriteInPlace(fileFd, bytes, oldBytes) ? 0 : 8);
+    return finish(8);
 }
+
+}  // namespace
+
+int saveProfile(const char* name) { return writeProfile(name, false); }
+
+int saveProfileFresh(const char* name) { return writeProfile(name, true); }
+
+void setSaveWriteFaultHook(std::function<bool(int call)> hook) {
+    writeFaultHook() = std::move(hook);
+    writeCalls = 0;
+}
+
+void setSaveNamedTempOnly(bool named) { namedTempOnly = named; }
