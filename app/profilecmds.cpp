@@ -48,15 +48,13 @@ int saveProfileAs(const std::string& name, const std::function<bool()>& confirmO
     return savedAs(saveProfile(name.c_str()));
 }
 
-int writeFreshProfile(const char* name) { return saveProfile(name); }
-
 bool scanNowStep() {
     if (scanRequested == 1) {
         scanRequested = 0;
         return false;
     }
     changeToStartDir();
-    if (writeFreshProfile(scanProfilePath.c_str()) != 0) return false;
+    if (saveProfileFresh(scanProfilePath.c_str()) != 0) return false;
     scanRequested = 1;
     return true;
 }

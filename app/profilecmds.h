@@ -39,10 +39,6 @@ int saveProfileAs(const std::string& name, const std::function<bool()>& confirmO
 // failed write leaves the old file, scanRequested and the settings as they were.
 bool scanNowStep();
 
-// Writes the profile into name as onto a missing file, replacing any old
-// file in one step; the writer's result.
-int writeFreshProfile(const char* name);
-
 // Carries out the profile command command (cmSaveDefault, cmLoadProfile,
 // cmSaveProfileAs, cmScanNow) for app; false for any other command.
 bool runProfileCommand(TProgram& app, ushort command);

@@ -134,11 +134,12 @@ TEST_F(ProfileCommands, SaveDefaultWritesDefaultProfileFromTheStartUpFolder) {
 
 TEST_F(ProfileCommands, ScanNowWritesAndRequestsTheQuitThenASecondOneOnlyWithdrawsIt) {
     scanProfilePath = "scan.prf";
+    writeFile(dir / "scan.prf", "[Socket]\r\nold=1\r\n");
     std::string expected = freshBytes();
 
     EXPECT_TRUE(scanNowStep());
     EXPECT_EQ(scanRequested, 1);
-    EXPECT_EQ(readFile(dir / "scan.prf"), expected);
+    EXPECT_EQ(readFile(dir / "scan.prf"), expected);  // the old file's lines are gone
     EXPECT_EQ(settingsModified, 1);                   // Scan now is no save: Exit still asks
 
     addPath(objectList, "/srv", 1);
