@@ -66,6 +66,16 @@ void writeCStr(size_t start, const char* text, ushort attrs, TCellSpan cells) {
     writeCStrN(start, text, attrs, size_t(-1), cells);
 }
 
+size_t cstrReadFor(const char* text, size_t cells) {
+    size_t n = 0, used = 0;
+    for (; text && text[n] != '\0'; ++n) {
+        if (text[n] == '~') continue;
+        if (used == cells) break;
+        ++used;
+    }
+    return n;
+}
+
 void writeCells(int x, int y, int w, int h, TCellSpan cells, TView* view) {
     if (!view || !cells.data || w <= 0 || h <= 0) return;
     ++writeDepth;

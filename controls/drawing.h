@@ -56,6 +56,10 @@ void writeCStr(size_t start, const char* text, ushort attrs, TCellSpan cells);
 // As writeCStr, reading at most max characters of the text ("~" counted).
 void writeCStrN(size_t start, const char* text, ushort attrs, size_t max, TCellSpan cells);
 
+// How many characters of a hot-key text writeCStrN may read so that it
+// writes at most cells cells (the "~" marks take none).
+size_t cstrReadFor(const char* text, size_t cells);
+
 // Writes the w x h block of cells to the screen at (x, y) of view (its own
 // coordinates), row by row through the walker. Rows outside the view are
 // dropped, columns beyond its width cut, and a block starting left of the

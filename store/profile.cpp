@@ -247,6 +247,20 @@ void setKindByClass(int group, std::uint8_t kind) {
         }
 }
 
+void removeObjectName(ObjectRecord* record, ObjectName* entry) {
+    if (!record || !entry) return;
+    ObjectName* previous = nullptr;
+    ObjectName* n = record->firstName;
+    while (n && n != entry) {
+        previous = n;
+        n = n->next;
+    }
+    if (!n) return;
+    (previous ? previous->next : record->firstName) = entry->next;
+    if (record->lastName == entry) record->lastName = previous;
+    delete entry;
+}
+
 void releaseNameChain(ObjectRecord* record) { truncateNameChain(record, nullptr); }
 
 void truncateNameChain(ObjectRecord* record, ObjectName* keepLast) {

@@ -186,6 +186,10 @@ void setSelectedKind(std::uint8_t kind);
 // Every entry whose classCode is in group 1 (0x30, 0x40), 2 (0x50, 0x60) or
 // 3 (0x70) gets kind = value.
 void setKindByClass(int group, std::uint8_t kind);
+// Unlinks entry from record's chain and releases it; firstName and lastName
+// stay valid (both null once the chain is empty). Nothing when the chain
+// does not hold the entry.
+void removeObjectName(ObjectRecord* record, ObjectName* entry);
 // Releases every name of the record's chain and leaves it empty.
 void releaseNameChain(ObjectRecord* record);
 // Releases the names after keepLast (the whole chain when keepLast is null)

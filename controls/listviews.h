@@ -1,0 +1,79 @@
+// The list of scan locations: the names of every record of objectList whose
+// kind lies in [kindLo, kindHi], in newspaper columns, marked "+" when
+// selected and "-" when excluded. It keeps no copy of the names: every
+// operation walks objectList again, and only the count of shown entries
+// (range) is kept, which addObject(0, null, 0) refreshes after the profile
+// was replaced. Every change it makes sets settingsModified.
+#pragma once
+
+#include <cstddef>
+
+#include "controls/drawing.h"
+#include "store/profile.h"
+#include "tv/lists.h"
+#include "tv/palette.h"
+#include "tv/views.h"
+
+#define cpListViews "\x1A\x1A\x1D\x1C\x1D"
+
+class TListViews : public TView {
+public:
+    // The scroll bar (may be null) is a sibling in the same owner, not owned.
+    TListViews(const TRect& bounds, TScrollBar* aScrollBar, short aRows, int aKindLo, int aKindHi);
+
+    void shutDown() override;
+    void changeBounds(const TRect& bounds) override;
+    void draw() override;
+    ushort dataSize() override;
+    void getData(void* rec) override;   // the focused index
+    void setData(void* rec) override;   // focuses that index (not clamped)
+    void handleEvent(TEvent& event) override;
+    TPalette& getPalette() const override;
+    void setState(ushort aState, Boolean enable) override;
+
+    // The name of entry index cut to maxLen characters, NUL-terminated
+    // (dest holds maxLen + 1 bytes); empty when there is no such entry.
+    virtual void getText(char* dest, short index, short maxLen);
+    // Focuses entry i and scrolls the columns so that it is shown.
+    virtual void focusItem(short i);
+    // focusItem with i clamped into the entries; nothing while there are none.
+    virtual void focusItemNum(short i);
+    // Plain -> selected -> excluded -> plain for entry i; sets settingsModified.
+    virtual void cycleKind(short i);
+
+    // Adds name (when given and not listed yet; "Object %s exists in the
+    // list" otherwise) as a new record with kind, copying the settings of
+    // currentObject when copy is not 0; then counts the entries again,
+    // focuses the last one and sets settingsModified.
+    void addObject(int copy, const char* name, uchar kind);
+    // Removes the shown entries of that name (case matters) from the first
+    // record holding one past its first names; drive roots ("C:", "C:\")
+    // are never removed.
+    void deleteObject(const char* name);
+    // While the list is active and has a focused entry: its name into dest
+    // (cut to destSize - 1 characters) and the record holding it; else null
+    // and dest unchanged.
+    ObjectRecord* getFocusedObject(char* dest, size_t destSize = 512);
+
+    // The entry under a point in the list's coordinates (may lie beyond the
+    // last entry), or -1.
+    int indexAt(TPoint p);
+    // range = count, and the scroll bar's range follows.
+    void setRange(short count);
+    // The number of shown entries in objectList now.
+    int countShown() const;
+
+    mutable TPalette palette;
+    int kindLo, kindHi;
+    TScrollBar* hScrollBar;
+    ushort range;
+    ushort topItem;
+    ushort focused;
+    ushort rows;
+    TCellBuffer cells;
+
+private:
+    bool shown(const ObjectName* n) const { return n->kind >= kindLo && n->kind <= kindHi; }
+    ObjectName* entryAt(int index, ObjectRecord** record = nullptr) const;
+    int columnRows() const;
+};
