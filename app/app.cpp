@@ -6,6 +6,7 @@
 
 #include "app/clock.h"
 #include "app/commands.h"
+#include "app/logcmds.h"
 #include "app/profilecmds.h"
 #include "app/startup.h"
 #include "app/version.h"
@@ -75,6 +76,7 @@ TRUX32TVPrg::~TRUX32TVPrg() {
         TObject::destroy(aboutDialog);
         aboutDialog = nullptr;
     }
+    releaseKeptDialogs();
     setErrorBoxSink(nullptr);
 }
 
@@ -176,7 +178,8 @@ void TRUX32TVPrg::handleEvent(TEvent& event) {
         aboutBox();
         break;
     default:
-        if (!runProfileCommand(*this, event.message.command)) return;
+        if (!runProfileCommand(*this, event.message.command) && !runWindowCommand(*this, event.message.command))
+            return;
     }
     clearEvent(event);
 }

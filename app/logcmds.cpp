@@ -2,10 +2,15 @@
 
 #include <unistd.h>
 
+#include "app/commands.h"
 #include "app/profilecmds.h"
+#include "app/show.h"
 #include "store/frontend.h"
 #include "store/profile.h"
 #include "store/startup.h"
+#include "tv/program.h"
+
+TShow* showingDialog = nullptr;
 
 std::string reportFolder(const std::string& reportFileName) {
     size_t slash = reportFileName.rfind('/');
@@ -26,4 +31,40 @@ bool folderExistsOrSay(const std::string& folder) {
     if (fileExists(folder.c_str())) return true;
     errorBox(1, "Directory %s doun't exist\n", folder.c_str());
     return false;
+}
+
+namespace {
+
+// The Report page's filters: the dialog, made once on the desktop's extent
+// less 10 columns left, 4 rows up, 30 columns right and 2 rows down, runs
+// in the application itself and stores its marks itself.
+void showing(TProgram& app) {
+    if (!showingDialog) {
+        TRect r = TProgram::deskTop->getExtent();
+        r.a.x += 10;
+        r.a.y += 4;
+        r.b.x -= 30;
+        r.b.y -= 2;
+        showingDialog = static_cast<TShow*>(app.validView(new TShow(r)));
+        if (!showingDialog) return;
+    }
+    showingDialog->setFlags(ProfileSettings.showFlags);
+    app.execView(showingDialog);
+}
+
+}  // namespace
+
+bool runWindowCommand(TProgram& app, ushort command) {
+    switch (command) {
+    case cmShowing:
+        showing(app);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void releaseKeptDialogs() {
+    TObject::destroy(showingDialog);
+    showingDialog = nullptr;
 }

@@ -4,6 +4,14 @@
 
 #include <string>
 
+#include "tv/ttypes.h"
+
+class TProgram;
+class TShow;
+
+// The "Showing" dialog, made on the first Showing and kept.
+extern TShow* showingDialog;
+
 // The folder View log starts in: the folder part of reportFileName when it
 // names one (a relative one counted from startDir, "/" for a file in the
 // root), else startDir.
@@ -16,3 +24,10 @@ void changeToReportFolder();
 // Whether folder names an existing file-system entry; when not, the error
 // box "Directory %s doun't exist\n" says so.
 bool folderExistsOrSay(const std::string& folder);
+
+// Carries out cmViewLog, cmProperty, cmAddFolder or cmShowing for app;
+// false for any other command.
+bool runWindowCommand(TProgram& app, ushort command);
+
+// Destroys the dialogs the commands made once and kept.
+void releaseKeptDialogs();
