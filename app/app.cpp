@@ -5,14 +5,22 @@
 #include <csignal>
 
 #include "app/clock.h"
+#include "app/cmdline.h"
 #include "app/commands.h"
 #include "app/logcmds.h"
+#include "app/pages.h"
 #include "app/profilecmds.h"
 #include "app/startup.h"
+#include "app/switches.h"
+#include "app/transfer.h"
 #include "app/version.h"
+#include "controls/notebook.h"
 #include "store/frontend.h"
 #include "store/i18n.h"
 #include "store/modified.h"
+#include "store/ini.h"
+#include "store/profile.h"
+#include "store/reader.h"
 #include "store/startup.h"
 #include "tv/controls.h"
 #include "tv/menus.h"
@@ -21,7 +29,6 @@
 #include "tv/screen.h"
 #include "tv/util.h"
 
-TNotebook* notebook = nullptr;
 TDialog* aboutDialog = nullptr;
 
 // The framework's colour palette with the desktop background gray on gray,
@@ -44,9 +51,20 @@ TMenuItem& item(const char* name, ushort command, ushort helpCtx = 0) {
     return item(name, command, name, helpCtx);
 }
 
+// The profile to edit: the -SS file when it names an existing file, else the
+// default profile, over the defaults.
+void loadStartProfile() {
+    setProfileDefaults();
+    if (!scanProfilePath.empty() && access(scanProfilePath.c_str(), F_OK) == 0) {
+        loadProfile(scanProfilePath, scanProfilePathCapacity);
+    } else {
+        loadProfile(DefaultProfile, defaultProfileSize);
+    }
+}
+
 }  // namespace
 
-TRUX32TVPrg::TRUX32TVPrg(const char* /*switchString*/, const char* /*objectString*/)
+TRUX32TVPrg::TRUX32TVPrg(const char* switchString, const char* objectString)
     : TProgInit(&TRUX32TVPrg::initStatusLine, &TRUX32TVPrg::initMenuBar, &TRUX32TVPrg::initDeskTop) {
     setErrorBoxSink([](const std::string& message) { return int(messageBox(message.c_str(), mfError | mfOKButton)); });
 
@@ -61,13 +79,17 @@ TRUX32TVPrg::TRUX32TVPrg(const char* /*switchString*/, const char* /*objectStrin
     insert(clock);
 
     lock();
-    // The settings pages go here, in this order, once they exist: the
-    // notebook with the Location page's list, the profile (defaults, then the
-    // -SS file or the default profile), the command line's switches and
-    // places (switchString, objectString), the other five pages, the pages'
-    // values; then the notebook onto the desktop with its first page shown.
+    beginSettingsPages();
+    loadStartProfile();
+    applyScannerSwitches(switchString);
+    addCommandLineObjects(objectString);
+    finishSettingsPages();
+    setSettingsData();
+    installSettingsTransfer(true);
     settingsModified = 0;
     if (scanRequested == 1) scanRequested = 0;
+    deskTop->insert(notebook);
+    notebook->focusTab(0);
     unlock();
 }
 
@@ -77,6 +99,8 @@ TRUX32TVPrg::~TRUX32TVPrg() {
         aboutDialog = nullptr;
     }
     releaseKeptDialogs();
+    installSettingsTransfer(false);
+    forgetSettingsPages();
     setErrorBoxSink(nullptr);
 }
 
@@ -144,27 +168,13 @@ void TRUX32TVPrg::handleEvent(TEvent& event) {
     }
     TApplication::handleEvent(event);
     if (event.what != evCommand) return;
+    if (showPage(event.message.command)) {
+        clearEvent(event);
+        return;
+    }
     switch (event.message.command) {
     case cmUnixShell:
         unixShell();
-        break;
-    case cmPageLocation:
-        showPage(0);
-        break;
-    case cmPageOptions:
-        showPage(1);
-        break;
-    case cmPageReport:
-        showPage(2);
-        break;
-    case cmPageActionWith:
-        showPage(3);
-        break;
-    case cmPageCustomize:
-        showPage(4);
-        break;
-    case cmPageMail:
-        showPage(5);
         break;
     case cmNextPage:
     case cmPrevPage: {
@@ -191,9 +201,15 @@ void TRUX32TVPrg::idle() {
 
 void TRUX32TVPrg::unixShell() { std::raise(SIGTSTP); }
 
-void TRUX32TVPrg::showPage(int /*index*/) {
-    // Without the settings notebook there is no page to turn to.
-    if (!notebook) return;
+bool TRUX32TVPrg::showPage(ushort command) {
+    static const ushort pageCommands[] = {cmPageLocation,   cmPageOptions,   cmPageReport,
+                                          cmPageActionWith, cmPageCustomize, cmPageMail};
+    for (int index = 0; index < 6; ++index) {
+        if (pageCommands[index] != command) continue;
+        if (notebook) notebook->focusTab(index);
+        return true;
+    }
+    return false;
 }
 
 void TRUX32TVPrg::aboutBox() {

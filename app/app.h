@@ -8,10 +8,7 @@
 class TClockView;
 class TDialog;
 class TMenuBar;
-class TNotebook;
 
-// The settings notebook (pages 0 Location .. 5 Mail); null until the pages exist.
-extern TNotebook* notebook;
 // The About dialog, made on first use and kept.
 extern TDialog* aboutDialog;
 
@@ -50,6 +47,7 @@ public:
     TClockView* clock = nullptr;
 
 private:
-    // Brings page index (0 Location .. 5 Mail) to the front.
-    void showPage(int index);
+    // A Settings menu page command brings its page to the front; false for
+    // any other command.
+    bool showPage(ushort command);
 };

@@ -23,9 +23,8 @@ void readScanOption(CommandLine& line, const char* arg) {
     line.scanRequested = 1;
     line.scanProfilePath.clear();
     if (arg[3] != '=') return;
+    // The whole name: a "-" inside it (scan-1.prf) belongs to it.
     std::string name(arg + 4);
-    std::size_t dash = name.find('-');
-    if (dash != std::string::npos) name.erase(dash);
     if (name.size() <= scanProfilePathLimit) line.scanProfilePath = name;
 }
 

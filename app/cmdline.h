@@ -9,12 +9,13 @@
 constexpr std::size_t switchStringLimit = 78;    // longest switchString
 constexpr std::size_t objectStringLimit = 254;   // longest objectString
 constexpr std::size_t scanProfilePathLimit = 512;  // longest -SS= file name taken
+constexpr std::size_t scanProfilePathCapacity = 516;  // the -SS name as the profile reader's buffer
 
 struct CommandLine {
     std::string userName;            // from -u=, -ua= or -ud=; empty when none
     std::uint32_t userFileFlags = 0; // 0x1000 after -ua, 0x2000 after -ud
     unsigned char scanRequested = 0; // 1 once -SS was read
-    std::string scanProfilePath;     // the file named by -SS=
+    std::string scanProfilePath;     // the file named by -SS=, all the text after "="
     std::string switchString;        // every scanner switch without its "-", each followed by "|"
     std::string objectString;        // every place to scan, each followed by ";"
     bool englishOnly = false;        // -e: no message catalogue

@@ -144,7 +144,10 @@ int tezvorelMain(int argc, char** argv, const char* localeDir) {
     userName = line.userName;
     userFileFlags = line.userFileFlags;
     scanRequested = line.scanRequested;
+    // A relative -SS name means the file in the start-up folder, for the
+    // load as for every later write (the program works in its own folder).
     scanProfilePath = line.scanProfilePath;
+    if (!scanProfilePath.empty() && scanProfilePath[0] != '/') scanProfilePath = startDir + scanProfilePath;
     if (line.stop != CommandLine::Stop::none) {
         std::fputs("\n", stdout);
         return scanRequested;

@@ -1,7 +1,5 @@
-// Start-up of the built tezvorel in a pseudo-terminal: from exec to the
-// first painted screen (menu line, desktop), then Alt-X to its exit.
-// Reports the time to the first screen per iteration and, as counters, the
-// time from Alt-X to the exit and the child's peak resident memory.
+// Start-up of the built tezvorel in a pseudo-terminal, against a classic
+// text-mode message box started and ended in the same run.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -10,10 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -74,52 +74,93 @@ void drain(int fd) {
     }
 }
 
-void BM_StartToFirstScreenAndQuit(benchmark::State& state) {
-    Sandbox box;
-    std::string program = std::string(VOREL_BIN_DIR) + "/tezvorel";
+// One run of a program in an 80 x 25 pseudo-terminal: the time from exec to
+// its first complete screen (shownText seen, then the program stops writing),
+// the time from the quit keys to its exit, its peak resident memory.
+struct Run {
+    bool ok = false;
+    int status = -1;
+    double firstScreen = 0, quit = 0;
     long peakKb = 0;
-    double quitSeconds = 0;
-    for (auto _ : state) {
-        winsize size{};
-        size.ws_col = 80;
-        size.ws_row = 25;
-        int master = -1;
-        auto started = std::chrono::steady_clock::now();
-        pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-        if (pid == 0) {
-            if (chdir((box.root + "/work").c_str()) != 0) _exit(126);
-            setenv("HOME", (box.root + "/home").c_str(), 1);
-            setenv("TERM", "xterm", 1);
-            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        if (pid < 0) {
-            state.SkipWithError("forkpty failed");
-            break;
-        }
-        std::string seen;
-        // The menu line's last title ("H" of Help is drawn in its own colour),
-        // then the rest of that first paint: the screen is complete once the
-        // program stops writing.
-        bool shown = readUntil(master, seen, "elp", started + std::chrono::seconds(10));
-        auto firstScreen = readUntilQuiet(master, seen, std::chrono::milliseconds(40));
-        state.SetIterationTime(std::chrono::duration<double>(firstScreen - started).count());
-        if (!shown) state.SkipWithError("no menu line within 10 s");
-        if (write(master, "\x1bx", 2) != 2) state.SkipWithError("cannot send Alt-X");
-        drain(master);
-        int status = 0;
-        rusage usage{};
-        wait4(pid, &status, 0, &usage);
-        quitSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - firstScreen).count();
-        close(master);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("program did not end with 0");
-        if (usage.ru_maxrss > peakKb) peakKb = usage.ru_maxrss;
+};
+
+Run runInTerminal(const std::vector<std::string>& argv, const std::string& cwd, const std::string& home,
+                  const std::string& shownText, const std::string& quitKeys) {
+    Run run;
+    winsize size{};
+    size.ws_col = 80;
+    size.ws_row = 25;
+    int master = -1;
+    auto started = std::chrono::steady_clock::now();
+    pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    if (pid == 0) {
+        if (chdir(cwd.c_str()) != 0) _exit(126);
+        setenv("HOME", home.c_str(), 1);
+        setenv("TERM", "xterm", 1);
+        setenv("LC_ALL", "C.UTF-8", 1);
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
     }
-    state.counters["peak_rss_kb"] = static_cast<double>(peakKb);
-    state.counters["quit_s"] = benchmark::Counter(quitSeconds, benchmark::Counter::kAvgIterations);
+    if (pid < 0) return run;
+    std::string seen;
+    bool shown = readUntil(master, seen, shownText, started + std::chrono::seconds(10));
+    auto firstScreen = readUntilQuiet(master, seen, std::chrono::milliseconds(40));
+    run.firstScreen = std::chrono::duration<double>(firstScreen - started).count();
+    bool sent = write(master, quitKeys.data(), quitKeys.size()) == static_cast<ssize_t>(quitKeys.size());
+    drain(master);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.quit = std::chrono::duration<double>(std::chrono::steady_clock::now() - firstScreen).count();
+    close(master);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.peakKb = usage.ru_maxrss;
+    run.ok = shown && sent;
+    return run;
 }
 
-BENCHMARK(BM_StartToFirstScreenAndQuit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+// The settings editor from exec to its first complete screen (the notebook
+// with the Location page drawn: its last button is part of that paint), then
+// Alt-X to its exit; beside it, in the same iterations, a classic text-mode
+// message box (dialog --msgbox) from exec to its box, then Enter to its exit.
+// The iteration time is the editor's; the counters give the box's time, the
+// ratio of the two and both peak memories.
+void BM_StartupAgainstMessageBox(benchmark::State& state) {
+    Sandbox box;
+    std::string program = std::string(VOREL_BIN_DIR) + "/tezvorel";
+    std::string work = box.root + "/work", home = box.root + "/home";
+    long peakKb = 0, boxPeakKb = 0;
+    double quitSeconds = 0, editorSeconds = 0, boxSeconds = 0;
+    for (auto _ : state) {
+        Run editor = runInTerminal({program}, work, home, "Add folder", "\x1bx");
+        Run baseline = runInTerminal({"dialog", "--msgbox", "Quit program without saving?", "8", "40"}, work, home,
+                                     "Quit program without saving?", "\r");
+        state.SetIterationTime(editor.firstScreen);
+        if (!editor.ok || editor.status != 0) {
+            state.SkipWithError("the editor did not show its notebook or did not end with 0");
+            break;
+        }
+        if (!baseline.ok) {
+            state.SkipWithError("dialog --msgbox did not show its box (is dialog installed?)");
+            break;
+        }
+        editorSeconds += editor.firstScreen;
+        boxSeconds += baseline.firstScreen;
+        quitSeconds += editor.quit;
+        peakKb = std::max(peakKb, editor.peakKb);
+        boxPeakKb = std::max(boxPeakKb, baseline.peakKb);
+    }
+    state.counters["peak_rss_kb"] = static_cast<double>(peakKb);
+    state.counters["msgbox_peak_rss_kb"] = static_cast<double>(boxPeakKb);
+    state.counters["quit_s"] = benchmark::Counter(quitSeconds, benchmark::Counter::kAvgIterations);
+    state.counters["msgbox_s"] = benchmark::Counter(boxSeconds, benchmark::Counter::kAvgIterations);
+    state.counters["editor_to_msgbox"] = boxSeconds > 0 ? editorSeconds / boxSeconds : 0;
+}
+
+BENCHMARK(BM_StartupAgainstMessageBox)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

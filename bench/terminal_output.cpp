@@ -5,15 +5,11 @@
 // xterm-256color of 80 x 25 on UTF-8; counters are per iteration.
 #include <benchmark/benchmark.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 
+#include "terminal_session.h"
 #include "tv/controls.h"
 #include "tv/drawbuf.h"
-#include "tv/ncterm.h"
 #include "tv/program.h"
 #include "tv/screen.h"
 #include "tv/views.h"
@@ -62,53 +58,15 @@ TDialog* makeDialog() {
 class Session {
 public:
     Session() {
-        setenv("LC_ALL", "C.UTF-8", 1);
-        setenv("LINES", "25", 1);
-        setenv("COLUMNS", "80", 1);
-        out_ = std::tmpfile();
-        in_ = std::fopen("/dev/null", "r");
-        TNcursesTerminal::Options o;
-        o.out = out_;
-        o.in = in_;
-        o.termType = "xterm-256color";
-        o.handleSignals = false;
-        o.requireTty = false;
-        term_ = new TNcursesTerminal(o);
-        if (!TScreen::open(term_)) {
-            term_ = nullptr;
-            return;
-        }
-        app = new BenchApp;
+        if (term.ok()) app = new BenchApp;
     }
-    ~Session() {
-        TObject::destroy(app);  // closes the screen
-        std::fclose(out_);
-        std::fclose(in_);
-    }
+    ~Session() { TObject::destroy(app); }
     bool ok() const { return app != nullptr; }
-    long written() {
-        std::fflush(out_);
-        struct stat st;
-        fstat(fileno(out_), &st);
-        return static_cast<long>(st.st_size);
-    }
-    // One update: what the program loop does before it waits for input.
-    long flush() {
-        TScreen::flush();
-        return term_->lastFlushCells();
-    }
+    long written() { return term.written(); }
+    long flush() { return term.flush(); }
+    TerminalSession term;
     BenchApp* app = nullptr;
-
-private:
-    TNcursesTerminal* term_ = nullptr;
-    FILE* out_ = nullptr;
-    FILE* in_ = nullptr;
 };
-
-void report(benchmark::State& state, long bytes, long cells) {
-    state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
-    state.counters["cells"] = benchmark::Counter(static_cast<double>(cells), benchmark::Counter::kAvgIterations);
-}
 
 void BM_FirstPaint(benchmark::State& state) {
     long bytes = 0, cells = 0;
@@ -123,7 +81,7 @@ void BM_FirstPaint(benchmark::State& state) {
         cells += s.flush();
         bytes += s.written() - before;
     }
-    report(state, bytes, cells);
+    reportBytesAndCells(state, bytes, cells);
 }
 BENCHMARK(BM_FirstPaint)->Unit(benchmark::kMicrosecond);
 
@@ -143,7 +101,7 @@ void BM_WindowFocusMove(benchmark::State& state) {
         cells += s.flush();
         bytes += s.written() - before;
     }
-    report(state, bytes, cells);
+    reportBytesAndCells(state, bytes, cells);
 }
 BENCHMARK(BM_WindowFocusMove)->Unit(benchmark::kMicrosecond);
 
@@ -165,7 +123,7 @@ void BM_DialogFocusMove(benchmark::State& state) {
         cells += s.flush();
         bytes += s.written() - before;
     }
-    report(state, bytes, cells);
+    reportBytesAndCells(state, bytes, cells);
 }
 BENCHMARK(BM_DialogFocusMove)->Unit(benchmark::kMicrosecond);
 
@@ -187,7 +145,7 @@ void BM_DialogOpenClose(benchmark::State& state) {
         cells += s.flush();
         bytes += s.written() - before;
     }
-    report(state, bytes, cells);
+    reportBytesAndCells(state, bytes, cells);
 }
 BENCHMARK(BM_DialogOpenClose)->Unit(benchmark::kMicrosecond);
 
@@ -214,7 +172,7 @@ void BM_IdleSecond(benchmark::State& state) {
         }
         bytes += s.written() - before;
     }
-    report(state, bytes, cells);
+    reportBytesAndCells(state, bytes, cells);
 }
 BENCHMARK(BM_IdleSecond)->Unit(benchmark::kMicrosecond);
 

@@ -188,7 +188,9 @@ void TListViews::focusItem(short item) {
                 const int d = n - topItem;
                 topItem = ushort(std::max(0, d < P ? i - P + 1 : i - (i % P) - (d - P)));
             }
-            return true;
+            // A column that starts after entry i cannot pass the test, nor
+            // can any after it: the walk may stop there.
+            return i >= n;
         });
     }
     drawView();

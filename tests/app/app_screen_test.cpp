@@ -62,7 +62,7 @@ TEST_F(AppScreen, MenuLineHoldsFileSettingsHelpAndTheClockAtItsRightEnd) {
     // The clock takes the menu bar's normal colour; the desktop is gray on gray.
     EXPECT_EQ(term->attr(71, 0), term->attr(3, 0));
     EXPECT_EQ(term->attr(71, 0), 0x70);
-    EXPECT_EQ(term->attr(40, 12), 0x77);
+    EXPECT_EQ(term->attr(77, 12), 0x77);  // right of the notebook
     EXPECT_EQ(scanRequested, 0);
 }
 

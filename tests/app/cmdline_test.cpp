@@ -88,7 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
         Row{{"-ud=eve", "-u=bob"}, "bob", 0x2000, 0, "", "", "", false, none, ""},
         Row{{"-SS"}, "", 0, 1, "", "", "", false, none, ""},
         Row{{"-Ss=/tmp/x.prf"}, "", 0, 1, "/tmp/x.prf", "", "", false, none, ""},
-        Row{{"-SS=/tmp/a-b.prf"}, "", 0, 1, "/tmp/a", "", "", false, none, ""},
+        // The name is all the text after "=": a "-" inside it belongs to it.
+        Row{{"-SS=/tmp/a-b.prf"}, "", 0, 1, "/tmp/a-b.prf", "", "", false, none, ""},
+        Row{{"-SS=/tmp/scan-1.prf", "-x"}, "", 0, 1, "/tmp/scan-1.prf", "x|", "", false, none, ""},
+        Row{{"-SS=scan.prf"}, "", 0, 1, "scan.prf", "", "", false, none, ""},
+        Row{{"-SS="}, "", 0, 1, "", "", "", false, none, ""},
         Row{{"-SSX/tmp/a.prf"}, "", 0, 1, "", "", "", false, none, ""},
         Row{{"-SS=/tmp/a.prf", "-SS=/tmp/b.prf"}, "", 0, 1, "/tmp/b.prf", "", "", false, none, ""},
         Row{{"-SS=/tmp/a.prf", "-SS"}, "", 0, 1, "", "", "", false, none, ""},
@@ -115,8 +119,9 @@ TEST(CommandLine, ScanProfileNameLongerThan512IsNotTaken) {
     CommandLine c = read({"-SS=/old", "-SS=" + tooLong});
     EXPECT_EQ(c.scanRequested, 1);
     EXPECT_EQ(c.scanProfilePath, "");
-    // The limit applies to the name as cut at the first "-".
-    EXPECT_EQ(read({"-SS=" + fits + "-" + tooLong}).scanProfilePath, fits);
+    // The limit applies to the whole name, a "-" in it included.
+    EXPECT_EQ(read({"-SS=" + fits + "-" + tooLong}).scanProfilePath, "");
+    EXPECT_EQ(read({"-SS=" + fits.substr(2) + "-p"}).scanProfilePath, fits.substr(2) + "-p");
 }
 
 TEST(CommandLine, SwitchesStopAt78CharactersButLaterShortOnesStillFit) {

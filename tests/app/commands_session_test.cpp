@@ -81,7 +81,7 @@ TEST_F(Session, ScanNowIntoAReadOnlyPlaceShowsTheErrorAndDoesNotQuit) {
     waitFor("Scan now");
     term->keys({"Enter"});
     waitFor("Cannot open or create file");
-    EXPECT_TRUE(term->waitForText("session.prf in"));
+    EXPECT_TRUE(term->waitForText("work/session.")) << term->screenText();
     term->keys({"Enter"});
     waitGone("Cannot open or create file");
     EXPECT_TRUE(term->waitForText("Scan"));  // still running: the menu line is there

@@ -55,7 +55,7 @@ protected:
 TEST_F(ShowingDialog, OpensAt80x25WithEveryMarkButCleanObjectsAndTheFocusOnAccept) {
     std::string picture;
     term->pushCommand(cmShowing);
-    runHeadless(*app, [&] { picture = screenPicture(*term, TRect(8, 3, 52, 23)); });
+    runHeadless(*app, [&] { picture = screenPicture(*term, TRect(10, 4, 52, 23)); });
     EXPECT_EQ(picture, expectedPicture("showing", picture));
 }
 
