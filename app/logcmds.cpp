@@ -3,11 +3,15 @@
 #include <unistd.h>
 
 #include "app/commands.h"
+#include "app/pages.h"
 #include "app/profilecmds.h"
+#include "app/property.h"
 #include "app/show.h"
+#include "controls/listviews.h"
 #include "store/frontend.h"
 #include "store/profile.h"
 #include "store/startup.h"
+#include "tv/msgbox.h"
 #include "tv/program.h"
 
 TShow* showingDialog = nullptr;
@@ -35,6 +39,25 @@ bool folderExistsOrSay(const std::string& folder) {
 
 namespace {
 
+// The settings of the focused location in a new property dialog.
+void property(TProgram& app) {
+    currentObject = objectList;
+    auto* dialog = static_cast<TProperty*>(app.validView(new TProperty(&app, TRect(1, 1, 79, 24), nullptr)));
+    if (!dialog) return;
+    if (locationList) {
+        char path[512] = "";
+        currentObject = locationList->getFocusedObject(path, sizeof path);
+        if (path[0]) {
+            dialog->setTitle(path);
+            dialog->setRecordData(currentObject);
+            app.execView(dialog);
+        } else {
+            messageBox("I can't find selected objects.", mfError | mfOKButton);
+        }
+    }
+    TObject::destroy(dialog);
+}
+
 // The Report page's filters: the dialog, made once on the desktop's extent
 // less 10 columns left, 4 rows up, 30 columns right and 2 rows down, runs
 // in the application itself and stores its marks itself.
@@ -56,6 +79,9 @@ void showing(TProgram& app) {
 
 bool runWindowCommand(TProgram& app, ushort command) {
     switch (command) {
+    case cmProperty:
+        property(app);
+        return true;
     case cmShowing:
         showing(app);
         return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/logcmds.h"
+#include "app/pages.h"
 #include "app/profilecmds.h"
 #include "controls/clusters.h"
 #include "controls/listviews.h"
@@ -107,12 +108,12 @@ TProperty::TProperty(TView* /*owner*/, const TRect& bounds, const char* aTitle) 
                                                                           {"~P~rograms", 0x101A},
                                                                           {"All ~f~iles", 0x101B},
                                                                           {"~U~ser defined", 0x101C}}));
-    objects->insert(c.userMaskInput = new TInputLine(TRect(42, 10, 67, 11), userMaskLength));
+    objects->insert(c.userMaskInput = new TSettingsInput(TRect(42, 10, 67, 11), userMaskLength));
     objects->insert(c.excludeChecks = checkBoxes(TRect(38, 12, 72, 15),
                                                  {{"Exclud~e~ files", 0x101D}, {"Exclude directories", 0x101E}}));
-    objects->insert(c.excludeMaskInput = new TInputLine(TRect(42, 13, 67, 14), excludeTextLength));
+    objects->insert(c.excludeMaskInput = new TSettingsInput(TRect(42, 13, 67, 14), excludeTextLength));
     objects->insert(new TButton(TRect(67, 12, 73, 14), "Add", cmAddExcludeMask, bfNormal));
-    objects->insert(c.excludeDirInput = new TInputLine(TRect(42, 15, 67, 16), excludeTextLength));
+    objects->insert(c.excludeDirInput = new TSettingsInput(TRect(42, 15, 67, 16), excludeTextLength));
     objects->insert(new TButton(TRect(67, 14, 73, 16), "Add", cmAddExcludeDir, bfNormal));
     propertyNotebook->addPage(objects, tr(" O~b~jects "));
 

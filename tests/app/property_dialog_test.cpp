@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/commands.h"
+#include "app/pages.h"
 #include "app/property.h"
 #include "controls/clusters.h"
+#include "controls/listviews.h"
 #include "controls/notebook.h"
 #include "screen_fixture.h"
 #include "store/modified.h"
@@ -162,6 +165,38 @@ TEST_F(PropertyDialog, KeysTheControlsLeaveMoveTheFocusAlongTheButtonRow) {
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_EQ(seen[0], expected) << keys.size();
     }
+}
+
+// The Location page's Property command on the focused location.
+TEST_F(PropertyDialog, PropertyEditsTheFocusedLocationOrSaysThatThereIsNone) {
+    ObjectRecord* second = newObjectRecord();
+    appendObjectRecord(second);
+    addPath(second, "/srv/mail", 1);
+    refreshLocationList();
+    locationList->focusItemNum(1);
+    settingsModified = 0;
+    std::string title;
+    term->pushCommand(cmProperty);
+    term->pushKeys({kbAltC, kbEnter});
+    runHeadless(*app);
+    EXPECT_EQ(second->Sectors, 1);
+    EXPECT_EQ(objectList->Sectors, 0);
+
+    term->pushCommand(cmProperty);
+    runHeadless(*app, [&] { title = term->rowText(1); });
+    EXPECT_NE(title.find(" Property for /srv/mail "), std::string::npos) << title;
+
+    releaseNameChain(objectList);
+    releaseNameChain(second);
+    refreshLocationList();
+    bool said = false, dialog = false;
+    term->pushCommand(cmProperty);
+    runHeadless(*app, [&] {
+        said = term->screenText().find("I can't find selected objects.") != std::string::npos;
+        dialog = term->screenText().find("Property for") != std::string::npos;
+    });
+    EXPECT_TRUE(said);
+    EXPECT_FALSE(dialog);
 }
 
 }  // namespace
