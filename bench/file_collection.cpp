@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/scratch_folder.h"
 #include "tv/files.h"
 
 namespace {
@@ -77,38 +78,8 @@ void BM_BuildFileCollectionSorted(benchmark::State& state) {
 BENCHMARK(BM_BuildFileCollectionSorted)->RangeMultiplier(4)->Range(1 << 10, 1 << 17)
     ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
 
-// A real folder of n files (some names with bytes above 127, "[", "*" and
-// "?") read as the file list reads it: every entry examined with stat and
-// inserted as a record. Made once per size, removed at the end.
-class Folder {
-public:
-    explicit Folder(int n) {
-        char tmpl[] = "/tmp/vorel-bench-XXXXXX";
-        if (::mkdtemp(tmpl) == nullptr)
-            return;
-        path = tmpl;
-        for (int i = 0; i < n; ++i) {
-            std::string name = path + "/" + std::to_string(i * 7919 % 1000003);
-            name += i % 7 == 0 ? "[\xc1\xc2]*?.prf" : ".log";
-            int fd = ::open(name.c_str(), O_CREAT | O_WRONLY, 0644);
-            if (fd >= 0)
-                ::close(fd);
-        }
-    }
-    ~Folder() {
-        if (path.empty())
-            return;
-        if (DIR* d = ::opendir(path.c_str())) {
-            while (dirent* e = ::readdir(d))
-                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-                    ::unlink((path + "/" + e->d_name).c_str());
-            ::closedir(d);
-        }
-        ::rmdir(path.c_str());
-    }
-    std::string path;
-};
-
+// A real folder read as the file list reads it: every entry examined with
+// stat and inserted as a record.
 void BM_ReadFolder(benchmark::State& state) {
     const int n = (int)state.range(0);
     Folder folder(n);

@@ -83,6 +83,19 @@ private:
 // TSearchRec, never kept).
 constexpr ushort cmFileFocused = 102;
 
+// Commands of the file and folder dialogs: Open and Save, the two other
+// endings of a file dialog, the check a file dialog makes when it is given a
+// pattern, and the folder tree's "enter this folder" and "back to the
+// working folder".
+constexpr ushort cmFileOpen = 1001, cmFileReplace = 1002, cmFileClear = 1003, cmFileInit = 1004,
+                 cmChangeDir = 1005, cmRevert = 1006;
+
+// Options of a file dialog: its buttons, and whether its constructor reads
+// the folder.
+constexpr ushort fdOpenButton = 0x0002, fdHelpButton = 0x0010, fdSaveButton = 0x0020, fdNoLoadDir = 0x0100;
+// Option of a folder dialog: its constructor does not build the tree.
+constexpr ushort cdNoLoadDir = 0x0001;
+
 // What a file input line asks of the dialog that holds it: the dialog's
 // current file-name pattern (such as "*.prf"). A file dialog derives from
 // this beside TDialog.

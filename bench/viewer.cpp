@@ -1,0 +1,195 @@
+// The log viewer on a 100 MB log: from construction to the first drawn
+// screen, beside reading the same file and counting its lines with a plain
+// read + memchr loop in the same run (counter ratio_to_line_count, goal
+// within 3); the peak memory of a child process that only opens the viewer,
+// beside the file's size (counter peak_over_file_mb, goal a few MB); and
+// moving to the end and back (Ctrl-PgDn, Ctrl-PgUp), which must cost far
+// less than one walk over the text.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/viewer.h"
+#include "tv/headless.h"
+#include "tv/program.h"
+#include "tv/screen.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr size_t logBytes = 100u << 20;
+
+// A log of varied lines, some with tabs, made once per run and removed at
+// the end; beside it an empty log.
+struct LogFile {
+    std::string dir, path, empty;
+    LogFile() {
+        char tmpl[] = "/tmp/vorel-bench-viewer-XXXXXX";
+        if (mkdtemp(tmpl) == nullptr)
+            return;
+        dir = tmpl;
+        path = dir + "/scan.log";
+        empty = dir + "/empty.log";
+        std::fclose(std::fopen(empty.c_str(), "w"));
+        FILE* f = std::fopen(path.c_str(), "w");
+        if (f == nullptr)
+            return;
+        size_t written = 0;
+        for (long i = 0; written < logBytes; ++i) {
+            char line[200];
+            const int n = std::snprintf(line, sizeof line, "2026-12-16 14:%02ld:%02ld\t/home/user/files/item%06ld.dat\t%s\n",
+                                        i / 60 % 60, i % 60, i, i % 7 == 0 ? "infected: Test.File.A" : "ok");
+            std::fwrite(line, 1, (size_t)n, f);
+            written += (size_t)n;
+        }
+        std::fclose(f);
+    }
+    ~LogFile() {
+        ::unlink(path.c_str());
+        ::unlink(empty.c_str());
+        ::rmdir(dir.c_str());
+    }
+};
+
+const LogFile& logFiles() {
+    static LogFile files;
+    return files;
+}
+const std::string& logFile() { return logFiles().path; }
+
+double seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+// The baseline: read the file in 1 MB pieces and count its "\n".
+long countLines(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return -1;
+    std::vector<char> piece(1 << 20);
+    long lines = 0;
+    ssize_t n;
+    while ((n = ::read(fd, piece.data(), piece.size())) > 0) {
+        const char* p = piece.data();
+        const char* end = p + n;
+        while ((p = static_cast<const char*>(std::memchr(p, '\n', (size_t)(end - p)))) != nullptr) {
+            ++lines;
+            ++p;
+        }
+    }
+    ::close(fd);
+    return lines;
+}
+
+struct Desk {
+    THeadlessTerminal* term;
+    std::unique_ptr<TApplication> app;
+    Desk() : term(openHeadless(80, 25)), app(std::make_unique<TApplication>()) {}
+};
+
+TViewWindow* openViewer(const std::string& path) {
+    TRect r = TProgram::deskTop->getExtent();
+    r.grow(-2, -1);
+    TViewWindow* w = new TViewWindow(r, path.c_str(), 0);
+    TProgram::deskTop->insert(w);
+    TScreen::flush();
+    return w;
+}
+
+void BM_ViewerOpenToFirstScreen(benchmark::State& state) {
+    const std::string& path = logFile();
+    Desk desk;
+    double baseline = 0, viewer = 0;
+    long lines = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        lines = countLines(path);
+        const auto t1 = Clock::now();
+        TViewWindow* w = openViewer(path);
+        const auto t2 = Clock::now();
+        if (w->viewer->limit.y != lines + 1)
+            state.SkipWithError("the viewer counted other lines");
+        TObject::destroy(w);
+        baseline += seconds(t0, t1);
+        viewer += seconds(t1, t2);
+        state.SetIterationTime(seconds(t1, t2));
+    }
+    state.counters["line_count_ms"] = benchmark::Counter(baseline * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["ratio_to_line_count"] = baseline > 0 ? viewer / baseline : 0;
+    state.counters["lines"] = (double)lines;
+}
+BENCHMARK(BM_ViewerOpenToFirstScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A child that only opens the viewer: its peak resident memory against the file's size.
+void BM_ViewerPeakMemory(benchmark::State& state) {
+    const std::string& path = logFile();
+    long peakKb = 0, baseKb = 0;
+    for (auto _ : state) {
+        for (int withFile = 0; withFile < 2; ++withFile) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                Desk desk;
+                // Without the file: the same program on an empty log.
+                TViewWindow* w = openViewer(withFile ? path : logFiles().empty);
+                (void)w;
+                _exit(0);
+            }
+            int status = 0;
+            rusage usage{};
+            wait4(pid, &status, 0, &usage);
+            (withFile ? peakKb : baseKb) = usage.ru_maxrss;
+        }
+    }
+    state.counters["file_mb"] = (double)logBytes / (1 << 20);
+    state.counters["peak_mb"] = peakKb / 1024.0;
+    state.counters["peak_over_file_mb"] = (peakKb - baseKb) / 1024.0 - (double)logBytes / (1 << 20);
+}
+BENCHMARK(BM_ViewerPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Ctrl-PgDn then Ctrl-PgUp on the open log, each drawn; the counter compares
+// one such pair with one memchr walk over the whole text.
+void BM_ViewerEndAndStart(benchmark::State& state) {
+    const std::string& path = logFile();
+    Desk desk;
+    TViewWindow* w = openViewer(path);
+    TViewer* v = w->viewer;
+    const auto t0 = Clock::now();
+    benchmark::DoNotOptimize(v->countLines(0, v->bufLen));
+    const double walk = seconds(t0, Clock::now());
+    double keys = 0;
+    long pairs = 0;
+    for (auto _ : state) {
+        const auto a = Clock::now();
+        for (ushort k : {kbCtrlPgDn, kbCtrlPgUp}) {
+            TEvent e;
+            std::memset(&e, 0, sizeof e);
+            e.what = evKeyDown;
+            e.keyDown.keyCode = k;
+            w->handleEvent(e);
+            TScreen::flush();
+        }
+        keys += seconds(a, Clock::now());
+        ++pairs;
+        if (v->curPtr != 0)
+            state.SkipWithError("not back at the start");
+    }
+    state.counters["full_walk_ms"] = walk * 1000;
+    state.counters["pair_over_walk"] = pairs > 0 && walk > 0 ? keys / pairs / walk : 0;
+    TObject::destroy(w);
+}
+BENCHMARK(BM_ViewerEndAndStart)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

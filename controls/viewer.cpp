@@ -1,0 +1,737 @@
+#include "controls/viewer.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "store/frontend.h"
+#include "tv/files.h"
+
+namespace {
+
+// Columns never grow beyond this, so column arithmetic stays within int.
+constexpr long long maxColumn = INT_MAX / 2;
+
+// Key maps: a count, then (key code, command) pairs. A command whose high
+// byte is 0xFF is a prefix: its low byte becomes the key state.
+const ushort firstKeys[] = {
+    37,
+    kbCtrlA, cmWordLeft,      kbCtrlC, cmPageDown,   kbCtrlD, cmCharRight,  kbCtrlE, cmLineUp,
+    kbCtrlF, cmWordRight,     kbCtrlG, cmDelChar,    kbCtrlH, cmBackSpace,  kbCtrlK, 0xFF02,
+    kbCtrlL, cmSearchAgain,   kbCtrlM, cmNewLine,    kbCtrlO, cmIndentMode, kbCtrlQ, 0xFF01,
+    kbCtrlR, cmPageUp,        kbCtrlS, cmCharLeft,   kbCtrlT, cmDelWord,    kbCtrlU, cmUndo,
+    kbCtrlV, cmInsMode,       kbCtrlX, cmLineDown,   kbCtrlY, cmDelLine,    kbLeft, cmCharLeft,
+    kbRight, cmCharRight,     kbCtrlLeft, cmWordLeft, kbCtrlRight, cmWordRight, kbHome, cmLineStart,
+    kbEnd, cmLineEnd,         kbUp, cmLineUp,        kbDown, cmLineDown,    kbPgUp, cmPageUp,
+    kbPgDn, cmPageDown,       kbCtrlPgUp, cmTextStart, kbCtrlPgDn, cmTextEnd, kbIns, cmInsMode,
+    kbDel, cmDelChar,         kbShiftIns, cmPaste,   kbShiftDel, cmCut,     kbCtrlIns, cmCopy,
+    kbCtrlDel, cmClear,
+};
+
+const ushort quickKeys[] = {
+    8,
+    'A', cmReplace, 'C', cmTextEnd, 'D', cmLineEnd, 'F', cmFind,
+    'H', cmDelStart, 'R', cmTextStart, 'S', cmLineStart, 'Y', cmDelEnd,
+};
+
+// By key state: no map after Ctrl-K.
+const ushort* const keyMap[] = {firstKeys, quickKeys, nullptr};
+
+ushort scanKeyMap(const ushort* map, ushort key) {
+    if (map == nullptr)
+        return 0;
+    const ushort n = map[0];
+    for (ushort i = 0; i < n; ++i) {
+        const ushort k = map[1 + 2 * i];
+        if ((k & 0xFF) == (key & 0xFF) && ((k >> 8) == 0 || (k >> 8) == (key >> 8)))
+            return map[2 + 2 * i];
+    }
+    return 0;
+}
+
+bool isWordChar(char c) {
+    const uchar u = (uchar)c;
+    return u < 0x80 && (std::isalnum(u) || u == '_');
+}
+
+// What a byte of the text shows as.
+uchar shownByte(char c) {
+    const uchar u = (uchar)c;
+    if (u == '\r')
+        return ' ';
+    if (u < 0x20 || u >= 0x80)
+        return '.';
+    return u;
+}
+
+long long nextColumn(long long col, char c) {
+    return c == '\t' ? (col | 7) + 1 : col + 1;
+}
+
+// Enables or disables the commands of a read-only view.
+void setViewerCommands(Boolean enable) {
+    for (ushort cmd : {ushort(32), ushort(33)}) {
+        TCommandSet s;
+        s += cmd;
+        TView::setCmdState(s, enable);
+    }
+}
+
+}  // namespace
+
+void TViewerTextDeleter::operator()(char* p) const {
+    if (mapped != 0)
+        ::munmap(p, mapped);
+    else
+        delete[] p;
+}
+
+TViewerText allocViewerText(size_t n) {
+    constexpr size_t hugePage = size_t(2) << 20;
+    if (n < hugePage)
+        return TViewerText(new (std::nothrow) char[n > 0 ? n : 1]);
+    const size_t mapped = (n + hugePage - 1) & ~(hugePage - 1);
+    void* p = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return TViewerText();
+#ifdef MADV_HUGEPAGE
+    ::madvise(p, mapped, MADV_HUGEPAGE);
+#endif
+    return TViewerText(static_cast<char*>(p), TViewerTextDeleter{mapped});
+}
+
+size_t TViewer::maxBufSize = size_t(1) << 30;
+
+ushort defViewerDialog(int dialog, const char* fileName, const char* reason) {
+    if (dialog == edOutOfMemory)
+        errorBox(1, "Not enough memory to view %s", fileName ? fileName : "");
+    else
+        errorBox(1, "Cannot read %s: %s", fileName ? fileName : "", reason ? reason : "");
+    return cmCancel;
+}
+
+TViewerDialog viewerDialog = defViewerDialog;
+
+// ---- construction and loading ----
+
+TViewer::TViewer(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar, TIndicator* aIndicator,
+                 size_t aBufSize, const char* aFileName)
+    : TView(bounds), palette(cpViewer, sizeof(cpViewer) - 1), hScrollBar(aHScrollBar), vScrollBar(aVScrollBar),
+      indicator(aIndicator), bufSize(aBufSize), bufLen(0), curPtr(0), curPos{0, 0}, delta{0, 0}, limit{256, 1},
+      drawLine(0), drawPtr(0), isValid(0), overwrite(0), autoIndent(0), lockCount(0), updateFlags(0),
+      keyState(0), fd(-1) {
+    growMode = gfGrowHiX | gfGrowHiY;
+    options |= ofSelectable;
+    eventMask = evMouseDown | evKeyDown | evCommand | evBroadcast;
+    showCursor();
+
+    fileName = fexpand(aFileName ? aFileName : "");
+    // Non-blocking, so that opening a FIFO without a writer does not hang.
+    fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0) {
+        fail(edReadError, std::strerror(errno));
+    } else if (::fstat(fd, &st) != 0) {
+        fail(edReadError, std::strerror(errno));
+    } else if (!S_ISREG(st.st_mode)) {
+        // A FIFO, a device or a folder could be read forever or not at all.
+        fail(edReadError, S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file");
+    } else {
+        // A size of 0 may still hide text (files of /proc): loadFile then
+        // reads to the end, as far as maxBufSize.
+        bufSize = st.st_size > 0 ? (size_t)std::min<unsigned long long>((unsigned long long)st.st_size, maxBufSize)
+                                 : 0;
+        initBuffer();
+        if (buffer) {
+            isValid = loadFile();
+        } else {
+            fail(edOutOfMemory, nullptr);
+            bufSize = 0;
+            isValid = 0;
+        }
+        if (isValid)
+            return;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+    buffer.reset();
+    bufSize = 0;
+    setBufLen(0);
+}
+
+TViewer::~TViewer() {
+    if (fd >= 0)
+        ::close(fd);
+}
+
+void TViewer::fail(int dialog, const char* reason) {
+    if (viewerDialog != nullptr)
+        viewerDialog(dialog, fileName.c_str(), reason);
+}
+
+void TViewer::initBuffer() {
+    buffer.reset();
+    for (;;) {
+        buffer = allocViewerText(bufSize + 1);
+        if (buffer || bufSize == 0)
+            break;
+        bufSize /= 2;
+    }
+    if (buffer)
+        buffer[bufSize] = '\0';
+}
+
+void TViewer::doneBuffer() {
+    buffer.reset();
+}
+
+Boolean TViewer::checkBufSize(size_t n) {
+    return n <= bufSize;
+}
+
+Boolean TViewer::setBufSize(size_t n) {
+    if (n < bufLen)
+        return False;
+    const size_t rounded = (n + 4095) & ~size_t(4095);
+    TViewerText b = allocViewerText(rounded + 1);
+    if (!b) {
+        buffer.reset();
+        return False;
+    }
+    if (bufLen > 0)
+        std::memcpy(b.get(), buffer.get(), bufLen);
+    b[bufLen] = '\0';
+    buffer = std::move(b);
+    bufSize = rounded;
+    return True;
+}
+
+Boolean TViewer::loadFile() {
+    if (fd < 0 || !buffer)
+        return False;
+    auto readSome = [this](char* to, size_t n) -> ssize_t {
+        for (;;) {
+            const ssize_t r = ::read(fd, to, n);
+            if (r >= 0 || errno != EINTR)
+                return r;
+        }
+    };
+    size_t got = 0;
+    if (bufSize > 0) {
+        // The size the file had when it was opened: a file that grows
+        // meanwhile shows what it held then, one that shrinks what is left.
+        while (got < bufSize) {
+            const ssize_t r = readSome(buffer.get() + got, bufSize - got);
+            if (r < 0) {
+                fail(edReadError, std::strerror(errno));
+                return False;
+            }
+            if (r == 0)
+                break;
+            got += (size_t)r;
+        }
+    } else {
+        std::vector<char> all;
+        char piece[65536];
+        while (all.size() < maxBufSize) {
+            const ssize_t r = readSome(piece, std::min(sizeof piece, maxBufSize - all.size()));
+            if (r < 0) {
+                fail(edReadError, std::strerror(errno));
+                return False;
+            }
+            if (r == 0)
+                break;
+            all.insert(all.end(), piece, piece + r);
+        }
+        bufSize = all.size();
+        initBuffer();
+        if (!buffer) {
+            fail(edOutOfMemory, nullptr);
+            return False;
+        }
+        got = std::min(bufSize, all.size());
+        if (got > 0)
+            std::memcpy(buffer.get(), all.data(), got);
+    }
+    buffer[got] = '\0';
+    setBufLen(got);
+    return True;
+}
+
+void TViewer::setBufLen(size_t n) {
+    delta = curPos = TPoint{0, 0};
+    bufLen = buffer ? n : 0;
+    curPtr = 0;
+    // Every "\n"-ended line, counted in columns with its "\n", fits in
+    // limit.x with room to spare; lines are counted to the end.
+    long long width = 256, lines = 1;
+    const char* b = buffer.get();
+    // Two walks side by side, one from "\n" to "\n" and one from tab to tab,
+    // so each byte is looked at once by each.
+    const char* nextTab = bufLen > 0 ? static_cast<const char*>(std::memchr(b, '\t', bufLen)) : nullptr;
+    size_t pos = 0;
+    while (pos < bufLen) {
+        const char* nl = static_cast<const char*>(std::memchr(b + pos, '\n', bufLen - pos));
+        if (nl == nullptr)
+            break;
+        const size_t end = (size_t)(nl - b);
+        long long cols = 0;
+        size_t p = pos;
+        while (nextTab != nullptr && nextTab < nl) {
+            const size_t t = (size_t)(nextTab - b);
+            cols = ((cols + (long long)(t - p)) | 7) + 1;
+            p = t + 1;
+            nextTab = static_cast<const char*>(std::memchr(b + p, '\t', bufLen - p));
+        }
+        cols += (long long)(end - p);
+        if (cols + 1 > width)
+            width = std::min(cols + 3, maxColumn);
+        ++lines;
+        pos = end + 1;
+    }
+    limit.x = (int)width;
+    limit.y = (int)std::min<long long>(lines, INT_MAX);
+    drawLine = 0;
+    drawPtr = 0;
+    update(ufView);
+}
+
+// ---- the text model ----
+
+size_t TViewer::lineStart(size_t p) const {
+    if (p == 0 || bufLen == 0)
+        return 0;
+    if (p > bufLen)
+        p = bufLen;
+    const void* nl = memrchr(buffer.get(), '\n', p);
+    return nl == nullptr ? 0 : (size_t)(static_cast<const char*>(nl) - buffer.get()) + 1;
+}
+
+size_t TViewer::lineEnd(size_t p) const {
+    if (p >= bufLen)
+        return bufLen;
+    const void* nl = std::memchr(buffer.get() + p, '\n', bufLen - p);
+    return nl == nullptr ? bufLen : (size_t)(static_cast<const char*>(nl) - buffer.get());
+}
+
+int TViewer::charPos(size_t p, size_t target) const {
+    // From tab to tab: the bytes between count one column each.
+    target = std::min(target, bufLen);
+    long long col = 0;
+    const char* b = buffer.get();
+    while (p < target && col < maxColumn) {
+        const void* tab = std::memchr(b + p, '\t', target - p);
+        if (tab == nullptr) {
+            col += (long long)(target - p);
+            break;
+        }
+        const size_t t = (size_t)(static_cast<const char*>(tab) - b);
+        col = ((col + (long long)(t - p)) | 7) + 1;
+        p = t + 1;
+    }
+    return (int)std::min(col, maxColumn);
+}
+
+size_t TViewer::charPtr(size_t p, int target) const {
+    long long col = 0;
+    while (col < target && p < bufLen && buffer[p] != '\n') {
+        col = nextColumn(col, buffer[p]);
+        ++p;
+    }
+    if (col > target)
+        --p;  // the target lies inside a tab
+    return p;
+}
+
+size_t TViewer::lineMove(size_t p, long n) const {
+    if (n == 0)
+        return p;
+    const size_t start = lineStart(p);
+    const int col = charPos(start, p);
+    size_t cur = start;
+    bool moved = false;
+    for (long i = 0; i < (n < 0 ? -n : n); ++i) {
+        const size_t q = n < 0 ? prevLine(cur) : nextLine(cur);
+        moved = q != cur;
+        cur = q;
+        if (!moved)
+            break;
+    }
+    return moved ? charPtr(cur, col) : cur;
+}
+
+size_t TViewer::nextWord(size_t p) const {
+    if (p < bufLen && isWordChar(buffer[p])) {
+        while (p < bufLen && isWordChar(buffer[p]))
+            ++p;
+    } else {
+        p = nextChar(p);
+    }
+    while (p < bufLen && !isWordChar(buffer[p]))
+        ++p;
+    return p;
+}
+
+size_t TViewer::prevWord(size_t p) const {
+    while (p > 0 && !isWordChar(buffer[p - 1]))
+        --p;
+    while (p > 0 && isWordChar(buffer[p - 1]))
+        --p;
+    return p;
+}
+
+size_t TViewer::countLines(size_t p, size_t n) const {
+    size_t count = 0;
+    const size_t end = std::min(bufLen, p + n);
+    while (p < end) {
+        const void* nl = std::memchr(buffer.get() + p, '\n', end - p);
+        if (nl == nullptr)
+            break;
+        ++count;
+        p = (size_t)(static_cast<const char*>(nl) - buffer.get()) + 1;
+    }
+    return count;
+}
+
+Boolean TViewer::cursorVisible() const {
+    return curPos.y >= delta.y && curPos.y < delta.y + size.y;
+}
+
+// ---- cursor, scrolling and updates ----
+
+void TViewer::setCurPtr(size_t p, uchar selectMode) {
+    if ((selectMode & smDouble) != 0)
+        p = nextLine(p);
+    p = std::min(p, bufLen);
+    // The line number at the two ends is known; elsewhere only the lines
+    // between the old and the new position are counted.
+    if (p == bufLen)
+        curPos.y = limit.y - 1;
+    else if (p == 0)
+        curPos.y = 0;
+    else if (p > curPtr)
+        curPos.y += (int)countLines(curPtr, p - curPtr);
+    else if (p < curPtr)
+        curPos.y -= (int)countLines(p, curPtr - p);
+    curPtr = p;
+    drawLine = curPos.y;
+    drawPtr = lineStart(curPtr);
+    curPos.x = charPos(drawPtr, curPtr);
+    update(ufUpdate);
+}
+
+void TViewer::update(uchar aFlags) {
+    updateFlags |= aFlags;
+    if (lockCount == 0)
+        doUpdate();
+}
+
+void TViewer::lock() {
+    ++lockCount;
+}
+
+void TViewer::unlock() {
+    if (lockCount > 0) {
+        --lockCount;
+        if (lockCount == 0)
+            doUpdate();
+    }
+}
+
+void TViewer::doUpdate() {
+    if (updateFlags == 0)
+        return;
+    setCursor(curPos.x - delta.x, curPos.y - delta.y);
+    if ((updateFlags & ufView) != 0)
+        drawView();
+    else if ((updateFlags & ufLine) != 0)
+        drawLines(curPos.y - delta.y, 1, lineStart(curPtr));
+    // The bars take int values, so they follow any line and column number.
+    if (hScrollBar != nullptr)
+        hScrollBar->setParams(delta.x, 0, limit.x - size.x, size.x / 2, 1);
+    if (vScrollBar != nullptr)
+        vScrollBar->setParams(delta.y, 0, limit.y - size.y, size.y - 1, 1);
+    if (indicator != nullptr)
+        indicator->setValue(curPos, True);
+    if ((state & sfActive) != 0)
+        updateCommands();
+    updateFlags = 0;
+}
+
+void TViewer::scrollTo(int x, int y) {
+    x = std::max(0, std::min(x, limit.x - size.x));
+    y = std::max(0, std::min(y, limit.y - size.y));
+    if (x != delta.x || y != delta.y) {
+        delta = TPoint{x, y};
+        update(ufView);
+    }
+}
+
+void TViewer::trackCursor(Boolean center) {
+    if (center)
+        scrollTo(curPos.x - size.x + 1, curPos.y - size.y / 2);
+    else
+        scrollTo(std::max(curPos.x - size.x + 1, std::min(delta.x, curPos.x)),
+                 std::max(curPos.y - size.y + 1, std::min(delta.y, curPos.y)));
+}
+
+void TViewer::changeBounds(const TRect& bounds) {
+    setBounds(bounds);
+    delta.x = std::max(0, std::min(delta.x, limit.x - size.x));
+    delta.y = std::max(0, std::min(delta.y, limit.y - size.y));
+    update(ufView);
+}
+
+// ---- drawing ----
+
+void TViewer::formatLine(TScreenCell* cells, size_t p, int firstColumn, int w, ushort color) const {
+    const TScreenCell attr = (TScreenCell)((color & 0xFF) << 8);
+    const long long last = (long long)firstColumn + w;
+    long long col = 0;
+    for (; p < bufLen && col < last; ++p) {
+        const char c = buffer[p];
+        if (c == '\n')
+            break;
+        const long long next = nextColumn(col, c);
+        const uchar shown = c == '\t' ? ' ' : shownByte(c);
+        for (long long x = std::max(col, (long long)firstColumn); x < next && x < last; ++x)
+            cells[x - firstColumn] = attr | shown;
+        col = next;
+    }
+    for (long long x = std::max(col, (long long)firstColumn); x < last; ++x)
+        cells[x - firstColumn] = attr | ' ';
+}
+
+void TViewer::drawLines(int y, int count, size_t p) {
+    if (size.x <= 0)
+        return;
+    const ushort color = getColor(0x0201);
+    std::vector<TScreenCell> cells((size_t)size.x);
+    for (int i = 0; i < count; ++i) {
+        formatLine(cells.data(), p, delta.x, size.x, color);
+        writeLine(0, y + i, size.x, 1, cells.data());
+        p = nextLine(p);
+    }
+}
+
+void TViewer::draw() {
+    if (drawLine != delta.y) {
+        drawPtr = lineMove(drawPtr, (long)delta.y - drawLine);
+        drawLine = delta.y;
+    }
+    drawLines(0, size.y, drawPtr);
+}
+
+TPalette& TViewer::getPalette() const {
+    return palette;
+}
+
+// ---- events ----
+
+void TViewer::convertEvent(TEvent& event) {
+    if (event.what != evKeyDown)
+        return;
+    ushort key = event.keyDown.keyCode;
+    if (keyState != 0) {
+        if ((key & 0xFF) >= 0x01 && (key & 0xFF) <= 0x1A)
+            key += 0x40;
+        if ((key & 0xFF) >= 'a' && (key & 0xFF) <= 'z')
+            key -= 0x20;
+    }
+    const ushort command = scanKeyMap(keyMap[keyState < 0 || keyState > 2 ? 2 : keyState], key);
+    keyState = 0;
+    if (command == 0)
+        return;
+    if ((command >> 8) == 0xFF) {
+        keyState = command & 0xFF;
+        clearEvent(event);
+    } else {
+        event.what = evCommand;
+        event.message.command = command;
+        event.message.infoPtr = nullptr;
+    }
+}
+
+size_t TViewer::getMousePtr(TPoint m) {
+    TPoint mouse = makeLocal(m);
+    mouse.x = std::max(0, std::min(mouse.x, size.x - 1));
+    mouse.y = std::max(0, std::min(mouse.y, size.y - 1));
+    return charPtr(lineMove(drawPtr, (long)mouse.y + delta.y - drawLine), mouse.x + delta.x);
+}
+
+void TViewer::handleEvent(TEvent& event) {
+    TView::handleEvent(event);
+    convertEvent(event);
+    const Boolean center = !cursorVisible();
+    switch (event.what) {
+    case evMouseDown: {
+        const uchar selectMode = (event.mouse.eventFlags & meDoubleClick) != 0 ? smDouble : 0;
+        // The cursor follows the mouse while the button is held; the view
+        // itself does not scroll.
+        do {
+            lock();
+            setCurPtr(getMousePtr(event.mouse.where), selectMode);
+            unlock();
+        } while (mouseEvent(event, evMouseMove | evMouseAuto));
+        clearEvent(event);
+        break;
+    }
+    case evKeyDown: {
+        const uchar c = event.keyDown.charScan.charCode;
+        if (c == '\t' || (c >= 0x20 && c <= 0xFE)) {
+            // Nothing can be typed into the text.
+            lock();
+            unlock();
+            clearEvent(event);
+        }
+        break;
+    }
+    case evCommand: {
+        lock();
+        switch (event.message.command) {
+        case cmCharLeft: setCurPtr(prevChar(curPtr), 0); break;
+        case cmCharRight: setCurPtr(nextChar(curPtr), 0); break;
+        case cmWordLeft: setCurPtr(prevWord(curPtr), 0); break;
+        case cmWordRight: setCurPtr(nextWord(curPtr), 0); break;
+        case cmLineStart: setCurPtr(lineStart(curPtr), 0); break;
+        case cmLineEnd: setCurPtr(lineEnd(curPtr), 0); break;
+        case cmLineUp: setCurPtr(lineMove(curPtr, -1), 0); break;
+        case cmLineDown: setCurPtr(lineMove(curPtr, 1), 0); break;
+        case cmPageUp: setCurPtr(lineMove(curPtr, 1 - size.y), 0); break;
+        case cmPageDown: setCurPtr(lineMove(curPtr, size.y - 1), 0); break;
+        case cmTextStart: setCurPtr(0, 0); break;
+        case cmTextEnd: setCurPtr(bufLen, 0); break;
+        case cmInsMode:
+            overwrite = !overwrite;
+            setState(sfCursorIns, !getState(sfCursorIns));
+            break;
+        case cmIndentMode: autoIndent = !autoIndent; break;
+        default:
+            unlock();
+            return;
+        }
+        trackCursor(center);
+        unlock();
+        clearEvent(event);
+        break;
+    }
+    case evBroadcast:
+        if (event.message.command == cmScrollBarChanged &&
+            (event.message.infoPtr == hScrollBar || event.message.infoPtr == vScrollBar) &&
+            event.message.infoPtr != nullptr) {
+            if (event.message.infoPtr == hScrollBar && hScrollBar->value != delta.x) {
+                delta.x = hScrollBar->value;
+                update(ufView);
+            } else if (event.message.infoPtr == vScrollBar && vScrollBar->value != delta.y) {
+                delta.y = vScrollBar->value;
+                update(ufView);
+            }
+            clearEvent(event);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TViewer::setBarsVisible(Boolean visible) {
+    for (TView* v : {static_cast<TView*>(hScrollBar), static_cast<TView*>(vScrollBar),
+                     static_cast<TView*>(indicator)}) {
+        if (v == nullptr)
+            continue;
+        if (visible)
+            v->show();
+        else
+            v->hide();
+    }
+}
+
+void TViewer::setState(ushort aState, Boolean enable) {
+    TView::setState(aState, enable);
+    if ((aState & sfActive) != 0) {
+        setBarsVisible(enable);
+        updateCommands();
+    }
+    if ((aState & sfExposed) != 0 && enable)
+        unlock();
+}
+
+void TViewer::updateCommands() {
+    setViewerCommands((state & sfActive) != 0);
+}
+
+Boolean TViewer::valid(ushort command) {
+    return command == cmValid ? Boolean(isValid != 0) : True;
+}
+
+void TViewer::shutDown() {
+    setViewerCommands(False);
+    doneBuffer();
+    bufLen = 0;
+    hScrollBar = nullptr;
+    vScrollBar = nullptr;
+    indicator = nullptr;
+    TView::shutDown();
+}
+
+// ---- the window ----
+
+TViewWindow::TViewWindow(const TRect& bounds, const char* fileName, short aNumber)
+    : TWindowInit(&TWindow::initFrame), TWindow(bounds, nullptr, aNumber), viewer(nullptr) {
+    state |= sfExposed;
+    options |= ofSelectable | ofFirstClick | ofTileable;
+    const int w = size.x, h = size.y;
+    TScrollBar* hBar = new TScrollBar(TRect(18, h - 1, w - 2, h));
+    hBar->hide();
+    insert(hBar);
+    TScrollBar* vBar = new TScrollBar(TRect(w - 1, 1, w, h - 1));
+    vBar->hide();
+    insert(vBar);
+    TIndicator* ind = new TIndicator(TRect(2, h - 1, 16, h));
+    ind->hide();
+    insert(ind);
+    TRect r = getExtent();
+    r.grow(-1, -1);
+    viewer = new TViewer(r, hBar, vBar, ind, 0x8000, fileName);
+    insert(viewer);
+}
+
+void TViewWindow::sizeLimits(TPoint& min, TPoint& max) {
+    TWindow::sizeLimits(min, max);
+    min = TPoint{24, 6};
+}
+
+void TViewWindow::handleEvent(TEvent& event) {
+    TWindow::handleEvent(event);
+    if (event.what == evMouseDown) {
+        // A press on no subview brings the window to the front.
+        makeFirst();
+        while (mouseEvent(event, evMouseMove)) {
+        }
+        clearEvent(event);
+    } else if (event.what == evKeyDown && event.keyDown.keyCode == kbEsc && (flags & wfClose) != 0) {
+        if ((state & sfModal) != 0) {
+            repostEvent(this, event, evCommand, cmCancel);
+        } else {
+            event.what = evNothing;
+            close();  // the window is gone
+        }
+    } else if (event.what == evBroadcast && event.message.command == cmUpdateTitle) {
+        clearEvent(event);
+    }
+}
+
+void TViewWindow::close() {
+    TWindow::close();
+}

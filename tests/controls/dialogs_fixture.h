@@ -1,0 +1,93 @@
+// Shared set-up of the file dialog, folder dialog and viewer tests: a
+// headless screen with an application, a throwaway folder, events sent to
+// views, and readers of what the screen shows.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "store/frontend.h"
+#include "tests/store/files_util.h"
+#include "tv/files.h"
+#include "tv/headless.h"
+#include "tv/program.h"
+#include "tv/screen.h"
+#include "tv/views.h"
+
+// Changes to a folder for the life of the object.
+struct WorkingFolder {
+    std::string saved;
+    explicit WorkingFolder(const std::string& to) : saved(getCurDir()) { EXPECT_EQ(chdir(to.c_str()), 0); }
+    ~WorkingFolder() { (void)!chdir(saved.c_str()); }
+};
+
+class DialogScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        term = openHeadless(80, 25);
+        app = std::make_unique<TApplication>();
+        setErrorBoxSink([this](const std::string& m) {
+            errors.push_back(m);
+            return int(cmOK);
+        });
+    }
+    void TearDown() override {
+        setErrorBoxSink(nullptr);
+        app.reset();
+    }
+
+    static TEvent key(ushort code) {
+        TEvent e;
+        std::memset(&e, 0, sizeof e);
+        e.what = evKeyDown;
+        e.keyDown.keyCode = code;
+        return e;
+    }
+    static TEvent command(ushort what, ushort cmd, void* info = nullptr) {
+        TEvent e;
+        std::memset(&e, 0, sizeof e);
+        e.what = what;
+        e.message.command = cmd;
+        e.message.infoPtr = info;
+        return e;
+    }
+    static TEvent mouse(ushort what, TPoint where, bool doubleClick = false) {
+        TEvent e;
+        std::memset(&e, 0, sizeof e);
+        e.what = what;
+        e.mouse.buttons = what == evMouseUp ? 0 : mbLeftButton;
+        e.mouse.where = where;
+        e.mouse.eventFlags = doubleClick ? meDoubleClick : 0;
+        return e;
+    }
+    // Sends the keys to v as its owner would, and shows the result.
+    static void press(TView* v, std::initializer_list<ushort> codes) {
+        for (ushort c : codes) {
+            TEvent e = key(c);
+            v->handleEvent(e);
+        }
+        TScreen::flush();
+    }
+    // Row y of view v as shown, width columns from its left edge.
+    std::string row(TView* v, int y, int width) {
+        TScreen::flush();
+        TPoint g = v->makeGlobal(TPoint{0, y});
+        return term->rowText(g.y).substr(size_t(g.x), size_t(width));
+    }
+    uchar attrAt(TView* v, int x, int y) {
+        TScreen::flush();
+        TPoint g = v->makeGlobal(TPoint{x, y});
+        return term->attr(g.x, g.y);
+    }
+
+    THeadlessTerminal* term = nullptr;
+    std::unique_ptr<TApplication> app;
+    std::vector<std::string> errors;  // messages shown through errorBox
+    filetest::TempDir tmp;
+};

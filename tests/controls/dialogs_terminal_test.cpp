@@ -1,0 +1,112 @@
+// The dialogs in a real terminal: the demo program runs each inside a
+// private tmux server; the tests type, read the screen back with a bounded
+// wait, and read what the program reports when the dialog ends.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "tests/store/files_util.h"
+#include "tests/tv/tmux_session.h"
+
+namespace {
+
+using namespace tmuxtest;
+
+std::string demo() {
+    const char* env = std::getenv("VOREL_BIN_DIR");
+    return std::string(env && *env ? env : VOREL_BIN_DIR) + "/dialogs-demo";
+}
+
+class DialogsTerminal : public testing::Test {
+protected:
+    void SetUp() override {
+        if (std::system("tmux -V >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "tmux is not installed";
+        if (!exists(demo()))
+            GTEST_SKIP() << demo() << " is not built";
+    }
+    // Starts the demo in folder cwd; its result goes to the tmux folder.
+    void start(Tmux& t, const std::string& cwd, const std::string& args, const std::string& file = "") {
+        t.start("cd " + q(cwd) + " && env LANG=C.UTF-8 TERM=xterm-256color " + q(demo()) + " " + args + " " +
+                q(t.dir() + "/result") + (file.empty() ? "" : " " + q(file)) + "; sleep 60");
+    }
+    std::string result(Tmux& t) {
+        EXPECT_TRUE(t.waitFile("result")) << t.screen();
+        return readFile(t.dir() + "/result");
+    }
+
+    filetest::TempDir tmp;
+};
+
+TEST_F(DialogsTerminal, FileDialogPatternFolderAndPick) {
+    filetest::writeFile(tmp / "a.prf", "x\n");
+    filetest::writeFile(tmp / "notes.txt", "x\n");
+    mkdir((tmp / "sub").c_str(), 0755);
+    filetest::writeFile(tmp / "sub/inner.prf", "x\n");
+    Tmux t;
+    start(t, tmp.path, "file");
+    ASSERT_TRUE(t.waitScreen("Load profile...")) << t.screen();
+    ASSERT_TRUE(t.waitScreen("a.prf")) << t.screen();
+    // A pattern lists its files and stays open.
+    t.text("*.txt");
+    t.keys("Enter");
+    ASSERT_TRUE(t.waitScreen("notes.txt")) << t.screen();
+    EXPECT_EQ(t.screen().find("a.prf"), std::string::npos) << t.screen();
+    // Back in the name input, a folder and a pattern.
+    t.keys("M-p");
+    t.text("sub/*.prf");
+    t.keys("Enter");
+    ASSERT_TRUE(t.waitScreen("inner.prf")) << t.screen();
+    // The list has the focus on the file: Enter picks it.
+    t.keys("Enter");
+    EXPECT_EQ(result(t), "1001 " + tmp.path + "/sub/inner.prf\n");
+}
+
+TEST_F(DialogsTerminal, FolderDialogBrowseAndRevert) {
+    mkdir((tmp / "home").c_str(), 0755);
+    mkdir((tmp / "home/alpha").c_str(), 0755);
+    mkdir((tmp / "home/alpha/inside").c_str(), 0755);
+    Tmux t;
+    start(t, tmp / "home", "dir");
+    ASSERT_TRUE(t.waitScreen("Directory tree")) << t.screen();
+    ASSERT_TRUE(t.waitScreen("alpha")) << t.screen();
+    // Into the tree, down to "alpha", Enter: the tree is rebuilt there.
+    t.keys("Tab");
+    t.keys("End");
+    t.keys("Enter");
+    ASSERT_TRUE(t.waitScreen("inside")) << t.screen();
+    ASSERT_TRUE(t.waitScreen(tmp.path + "/home/alpha")) << t.screen();
+    // Revert goes back to the working folder.
+    t.keys("M-r");
+    ASSERT_TRUE(t.waitFor([&] { return t.screen().find("inside") == std::string::npos; })) << t.screen();
+    // Enter in the name input presses OK. (Alt-N would press Cancel, whose
+    // hot key is the input label's too.)
+    t.keys("BTab");
+    t.keys("Enter");
+    EXPECT_EQ(result(t), "10 " + tmp.path + "/home\n");
+}
+
+TEST_F(DialogsTerminal, ViewerOpenEndAndEsc) {
+    std::string log;
+    for (int i = 1; i <= 500; ++i)
+        log += "scan line " + std::to_string(i) + "\tok\n";
+    filetest::writeFile(tmp / "scan.log", log);
+    Tmux t;
+    start(t, tmp.path, "view", tmp / "scan.log");
+    ASSERT_TRUE(t.waitScreen("scan line 1 ")) << t.screen();
+    EXPECT_TRUE(t.waitScreen("1:1")) << t.screen();
+    // To the end: the last lines and the indicator.
+    t.keys("C-NPage");
+    ASSERT_TRUE(t.waitScreen("scan line 500")) << t.screen();
+    EXPECT_TRUE(t.waitScreen("501:1")) << t.screen();
+    // Ctrl-Q R: back to the start.
+    t.keys("C-q");
+    t.keys("r");
+    ASSERT_TRUE(t.waitScreen("scan line 1 ")) << t.screen();
+    t.keys("Escape");
+    EXPECT_EQ(result(t), "closed\n");
+}
+
+}  // namespace

@@ -1,0 +1,337 @@
+// The read-only text viewer and its window on the headless screen.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "controls/viewer.h"
+#include "tests/controls/dialogs_fixture.h"
+
+namespace {
+
+struct HookCall {
+    int dialog;
+    std::string name, reason;
+};
+std::vector<HookCall> hookCalls;
+
+ushort recordingHook(int dialog, const char* name, const char* reason) {
+    hookCalls.push_back({dialog, name ? name : "", reason ? reason : ""});
+    return cmCancel;
+}
+
+class ViewerTest : public DialogScreen {
+protected:
+    void SetUp() override {
+        DialogScreen::SetUp();
+        hookCalls.clear();
+        viewerDialog = recordingHook;
+    }
+    void TearDown() override {
+        viewerDialog = defViewerDialog;
+        TViewer::maxBufSize = size_t(1) << 30;
+        DialogScreen::TearDown();
+    }
+    // A viewer window of 40 x 10 (a text area of 38 x 8) on the file
+    // holding bytes, active on the desktop.
+    TViewer* open(const std::string& bytes, TRect r = TRect(0, 0, 40, 10)) {
+        const std::string path = tmp / "log.txt";
+        filetest::writeFile(path, bytes);
+        return openPath(path, r);
+    }
+    TViewer* openPath(const std::string& path, TRect r = TRect(0, 0, 40, 10)) {
+        window = new TViewWindow(r, path.c_str(), 1);
+        TProgram::deskTop->insert(window);
+        window->select();
+        TScreen::flush();
+        return window->viewer;
+    }
+    void keys(std::initializer_list<ushort> codes) { press(window, codes); }
+    TPoint cur() const { return window->viewer->curPos; }
+
+    TViewWindow* window = nullptr;
+};
+
+TEST_F(ViewerTest, EmptyFileIsOneEmptyLineWhereNoKeyMoves) {
+    TViewer* v = open("");
+    EXPECT_TRUE(v->valid(cmValid));
+    EXPECT_EQ(v->limit, (TPoint{256, 1}));
+    for (ushort k : {kbDown, kbUp, kbRight, kbLeft, kbEnd, kbPgDn, kbCtrlPgDn, kbCtrlRight, kbCtrlA}) {
+        keys({k});
+        EXPECT_EQ(cur(), (TPoint{0, 0})) << std::hex << k;
+        EXPECT_EQ(v->curPtr, 0u);
+    }
+    EXPECT_EQ(row(v, 0, 38), std::string(38, ' '));
+}
+
+TEST_F(ViewerTest, MovesAtTheEdgesOfLinesAndText) {
+    TViewer* v = open("abc\ndef\n");  // three lines, the last empty
+    EXPECT_EQ(v->limit.y, 3);
+    keys({kbUp});  // Up on the first line: the text's start
+    EXPECT_EQ(v->curPtr, 0u);
+    keys({kbLeft});
+    EXPECT_EQ(v->curPtr, 0u);
+    keys({kbRight, kbRight, kbRight});  // the line's end position
+    EXPECT_EQ(cur(), (TPoint{3, 0}));
+    keys({kbRight});  // the next line's start
+    EXPECT_EQ(cur(), (TPoint{0, 1}));
+    keys({kbDown});  // onto the empty last line
+    EXPECT_EQ(cur(), (TPoint{0, 2}));
+    EXPECT_EQ(v->curPtr, 8u);
+    keys({kbDown, kbRight});  // Down on the last line, Right at the end: stay
+    EXPECT_EQ(v->curPtr, 8u);
+    keys({kbCtrlPgUp});
+    EXPECT_EQ(cur(), (TPoint{0, 0}));
+    keys({kbCtrlPgDn});
+    EXPECT_EQ(cur(), (TPoint{0, 2}));
+
+    TViewer* w = open("one\ntwo");  // no final newline: Down on the last line goes to the end
+    keys({kbRight, kbDown, kbDown});
+    EXPECT_EQ(w->curPtr, 7u);
+    EXPECT_EQ(cur(), (TPoint{3, 1}));
+}
+
+TEST_F(ViewerTest, BytesTabsAndColumnsAsDrawn) {
+    std::string bytes = "a\tb\r\x01z\x80\xC1y\tx\n12345678\t|\n";
+    bytes += std::string(1, '\0') + "\x1B" + "end";
+    TViewer* v = open(bytes);
+    EXPECT_EQ(row(v, 0, 20), "a       b .z..y x   ");
+    EXPECT_EQ(row(v, 1, 20), "12345678        |   ");
+    EXPECT_EQ(row(v, 2, 20), "..end               ");
+    // Every cell in the normal text colour.
+    const uchar normal = attrAt(v, 0, 0);
+    for (int x = 0; x < 38; ++x)
+        EXPECT_EQ(attrAt(v, x, 1), normal) << x;
+    // Columns follow the tabs: End on the first line is column 17.
+    keys({kbEnd});
+    EXPECT_EQ(cur(), (TPoint{17, 0}));
+    // Down keeps the column; a column inside a tab puts the cursor before it.
+    keys({kbCtrlPgUp, kbRight, kbRight, kbDown});  // column 8, after the tab
+    EXPECT_EQ(cur(), (TPoint{8, 1}));
+    keys({kbLeft, kbLeft, kbLeft, kbLeft, kbUp});  // column 4 lies inside line 0's tab
+    EXPECT_EQ(cur(), (TPoint{1, 0}));
+    keys({kbDown});
+    EXPECT_EQ(cur(), (TPoint{1, 1}));
+    // The indicator shows line:column, one-based, with the modified mark.
+    const std::string bottom = term->rowText(window->makeGlobal(TPoint{0, 9}).y);
+    EXPECT_NE(bottom.find(" 2:2 "), std::string::npos) << bottom;
+    EXPECT_EQ((uchar)bottom[window->makeGlobal(TPoint{2, 0}).x], 0x0F);
+}
+
+TEST_F(ViewerTest, LimitCoversTheLongestLine) {
+    struct {
+        std::string text;
+        int width, lines;
+    } cases[] = {
+        {std::string(300, 'x') + "\n", 303, 2},
+        {std::string(254, 'x') + "\n" + std::string(255, 'y') + "\n", 256, 3},
+        {std::string(900, 'x'), 256, 1},  // a last line without "\n" is not measured
+        {std::string(40, '\t') + "\n", 323, 2},  // tabs count as the columns they fill
+        {"a\nb\nc", 256, 3},
+    };
+    for (const auto& c : cases) {
+        TViewer* v = open(c.text);
+        EXPECT_EQ(v->limit, (TPoint{c.width, c.lines})) << c.text.size();
+    }
+}
+
+TEST_F(ViewerTest, WordStarKeysQuickPrefixAndDeadKeys) {
+    TViewer* v = open("alpha beta_2 gamma\nsecond line\nthird\n");
+    keys({kbCtrlF});
+    EXPECT_EQ(v->curPtr, 6u);
+    keys({kbCtrlF});
+    EXPECT_EQ(v->curPtr, 13u);
+    keys({kbCtrlA});
+    EXPECT_EQ(v->curPtr, 6u);
+    keys({kbCtrlX, kbCtrlD});
+    EXPECT_EQ(cur(), (TPoint{7, 1}));
+    keys({kbCtrlE, kbCtrlS});
+    EXPECT_EQ(cur(), (TPoint{6, 0}));
+    // Ctrl-Q C: end; Ctrl-Q R, Ctrl-Q r and Ctrl-Q Ctrl-R: start.
+    for (ushort second : {ushort('R'), ushort('r'), kbCtrlR}) {
+        keys({kbCtrlQ, 'C'});
+        EXPECT_EQ(cur(), (TPoint{0, 3}));
+        keys({kbCtrlQ, second});
+        EXPECT_EQ(cur(), (TPoint{0, 0})) << second;
+    }
+    keys({kbCtrlQ, 'd'});
+    EXPECT_EQ(cur(), (TPoint{18, 0}));
+    keys({kbCtrlQ, 0x1F73});  // Ctrl-Q s: line start
+    EXPECT_EQ(cur(), (TPoint{0, 0}));
+    // Ctrl-K then any key, editing keys and typed text change nothing.
+    const std::string before(v->text(), v->bufLen);
+    const std::string shown = row(v, 0, 38);
+    for (ushort k : {kbCtrlK, ushort('x'), kbCtrlK, kbRight, kbCtrlG, kbCtrlY, kbDel, kbCtrlT, kbBack, ushort('q'),
+                     kbTab, kbEnter, kbShiftIns, kbCtrlU}) {
+        keys({k});
+        EXPECT_EQ(cur(), (TPoint{0, 0})) << std::hex << k;
+    }
+    EXPECT_EQ(std::string(v->text(), v->bufLen), before);
+    EXPECT_EQ(row(v, 0, 38), shown);
+    EXPECT_EQ(v->keyState, 0);
+}
+
+TEST_F(ViewerTest, PagesScrollingAndCentringAfterTheBars) {
+    std::string text;
+    for (int i = 0; i < 100; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    TViewer* v = open(text);  // 8 rows shown
+    keys({kbPgDn});
+    EXPECT_EQ(cur(), (TPoint{0, 7}));
+    EXPECT_EQ(v->delta.y, 0);
+    keys({kbDown});
+    EXPECT_EQ(v->delta.y, 1);
+    EXPECT_EQ(row(v, 0, 10), "line 1    ");
+    keys({kbCtrlPgDn});
+    EXPECT_EQ(cur(), (TPoint{0, 100}));
+    EXPECT_EQ(v->delta.y, 93);
+    EXPECT_EQ(v->vScrollBar->value, 93);
+    EXPECT_EQ(v->vScrollBar->maxVal, 101 - 8);
+    EXPECT_EQ(row(v, 6, 10), "line 99   ");
+    // The bar moves the view; the cursor stays where it was.
+    v->vScrollBar->setValue(10);
+    EXPECT_EQ(v->delta.y, 10);
+    EXPECT_EQ(row(v, 0, 10), "line 10   ");
+    EXPECT_EQ(cur(), (TPoint{0, 100}));
+    // The cursor is off the screen: the next move centres its line.
+    keys({kbCtrlPgUp, kbPgDn, kbPgDn, kbPgDn, kbPgDn, kbPgDn, kbPgDn, kbPgDn});
+    EXPECT_EQ(cur(), (TPoint{0, 49}));
+    v->vScrollBar->setValue(0);
+    keys({kbDown});
+    EXPECT_EQ(cur(), (TPoint{0, 50}));
+    EXPECT_EQ(v->delta.y, 50 - 4);
+    EXPECT_EQ(row(v, 4, 10), "line 50   ");
+    // Bars and indicator show only while the viewer is active.
+    EXPECT_TRUE(v->vScrollBar->getState(sfVisible));
+    EXPECT_TRUE(v->indicator->getState(sfVisible));
+    v->setState(sfActive, False);
+    EXPECT_FALSE(v->vScrollBar->getState(sfVisible));
+    EXPECT_FALSE(v->hScrollBar->getState(sfVisible));
+    EXPECT_FALSE(v->indicator->getState(sfVisible));
+}
+
+TEST_F(ViewerTest, BarsFollowBeyondSixteenBits) {
+    TViewer* v = open(std::string(70000, '\n') + std::string(70000, 'w') + "\n");
+    EXPECT_EQ(v->limit, (TPoint{70003, 70002}));
+    keys({kbCtrlPgDn});
+    EXPECT_EQ(cur(), (TPoint{0, 70001}));
+    EXPECT_EQ(v->vScrollBar->maxVal, 70002 - 8);
+    EXPECT_EQ(v->vScrollBar->value, v->delta.y);
+    EXPECT_EQ(v->delta.y, 70002 - 8);
+    keys({kbUp, kbEnd});
+    EXPECT_EQ(cur(), (TPoint{70000, 70000}));
+    EXPECT_EQ(v->hScrollBar->value, v->delta.x);
+    EXPECT_EQ(v->delta.x, 70000 - 38 + 1);
+    EXPECT_EQ(row(v, 6, 38), std::string(37, 'w') + " ");
+    // The bar moves the view back to the top.
+    v->vScrollBar->setValue(0);
+    EXPECT_EQ(v->delta.y, 0);
+}
+
+TEST_F(ViewerTest, MousePlacesTheCursor) {
+    TViewer* v = open("first line\nsecond\nthird line here\n");
+    auto at = [&](int x, int y) { return v->makeGlobal(TPoint{x, y}); };
+    // The button is released at once (the loop reads the queued release).
+    term->pushEvent(mouse(evMouseUp, at(4, 2)));
+    TEvent e = mouse(evMouseDown, at(4, 2));
+    v->handleEvent(e);
+    EXPECT_EQ(cur(), (TPoint{4, 2}));
+    EXPECT_EQ(e.what, evNothing);
+    // Beyond a line's end: the line's end; moves while held follow the mouse.
+    term->pushEvent(mouse(evMouseMove, at(30, 1)));
+    term->pushEvent(mouse(evMouseUp, at(30, 1)));
+    e = mouse(evMouseDown, at(2, 0));
+    v->handleEvent(e);
+    EXPECT_EQ(cur(), (TPoint{6, 1}));
+    // A double click goes to the start of the next line.
+    term->pushEvent(mouse(evMouseUp, at(3, 0)));
+    e = mouse(evMouseDown, at(3, 0), true);
+    v->handleEvent(e);
+    EXPECT_EQ(cur(), (TPoint{0, 1}));
+}
+
+TEST_F(ViewerTest, WindowLimitsEscAndInsertMode) {
+    TViewer* v = open("text\n");
+    TPoint min, max;
+    window->sizeLimits(min, max);
+    EXPECT_EQ(min, (TPoint{24, 6}));
+    keys({kbIns});
+    EXPECT_TRUE(v->overwrite);
+    EXPECT_TRUE(v->getState(sfCursorIns));
+    TEvent e = command(evBroadcast, cmUpdateTitle);
+    window->handleEvent(e);
+    EXPECT_EQ(e.what, evNothing);
+    // Esc closes (and destroys) the window.
+    e = key(kbEsc);
+    window->handleEvent(e);
+    EXPECT_EQ(e.what, evNothing);
+    EXPECT_EQ(TProgram::deskTop->first(), TProgram::deskTop->background);
+}
+
+TEST_F(ViewerTest, FilesThatCannotBeShownAreReportedNotRead) {
+    const std::string fifo = tmp / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string locked = tmp / "locked.log";
+    filetest::writeFile(locked, "secret\n");
+    chmod(locked.c_str(), 0);
+    struct {
+        std::string path;
+        std::string reason;  // empty: any
+    } cases[] = {
+        {tmp / "missing.log", "No such file or directory"},
+        {fifo, "it is not a regular file"},  // opening does not wait for a writer
+        {"/dev/zero", "it is not a regular file"},
+        {tmp.path, "it is a folder"},
+        {locked, geteuid() == 0 ? "-" : "Permission denied"},
+    };
+    for (const auto& c : cases) {
+        if (c.reason == "-")
+            continue;  // root reads everything
+        hookCalls.clear();
+        TViewer v(TRect(0, 0, 20, 5), nullptr, nullptr, nullptr, 0x8000, c.path.c_str());
+        EXPECT_FALSE(v.valid(cmValid)) << c.path;
+        EXPECT_EQ(v.bufLen, 0u);
+        EXPECT_EQ(v.fd, -1);
+        ASSERT_EQ(hookCalls.size(), 1u) << c.path;
+        EXPECT_EQ(hookCalls[0].dialog, edReadError);
+        EXPECT_EQ(hookCalls[0].name, c.path);
+        EXPECT_EQ(hookCalls[0].reason, c.reason);
+    }
+    // The program's own hook shows the name and the reason in an error box.
+    viewerDialog = defViewerDialog;
+    const std::string missing = tmp / "gone.log";
+    TViewer v(TRect(0, 0, 20, 5), nullptr, nullptr, nullptr, 0x8000, missing.c_str());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Cannot read " + missing + ": No such file or directory");
+    // The front end refuses the window.
+    TViewWindow* w = new TViewWindow(TRect(0, 0, 30, 8), missing.c_str(), 1);
+    EXPECT_EQ(TProgram::application->validView(w), nullptr);
+}
+
+TEST_F(ViewerTest, SizesBeyondFourGigabytesAndFilesWithoutASize) {
+    // A sparse file of 5 GiB and a few bytes: its 64-bit size is taken as
+    // it is and only the first maxBufSize bytes are held.
+    const std::string big = tmp / "big.log";
+    int fd = ::open(big.c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    const off_t size = (off_t(5) << 30) + 6;
+    if (ftruncate(fd, size) != 0) {
+        ::close(fd);
+        GTEST_SKIP() << "no sparse files here";
+    }
+    ASSERT_EQ(pwrite(fd, "x\ny\nz\n", 6, 0), 6);
+    ::close(fd);
+    TViewer::maxBufSize = 1 << 20;
+    TViewer v(TRect(0, 0, 20, 5), nullptr, nullptr, nullptr, 0x8000, big.c_str());
+    EXPECT_TRUE(v.valid(cmValid));
+    EXPECT_EQ(v.bufLen, size_t(1) << 20);
+    EXPECT_EQ(v.limit.y, 4);
+    // A file that reports no size is read to its end, within the same bound.
+    TViewer p(TRect(0, 0, 20, 5), nullptr, nullptr, nullptr, 0x8000, "/proc/self/status");
+    EXPECT_TRUE(p.valid(cmValid));
+    EXPECT_GT(p.bufLen, 0u);
+    EXPECT_EQ(std::string(p.text(), 5), "Name:");
+}
+
+}  // namespace
