@@ -2,19 +2,28 @@
 
 #include <unistd.h>
 
+#include <cstring>
+
 #include "app/commands.h"
 #include "app/pages.h"
 #include "app/profilecmds.h"
 #include "app/property.h"
 #include "app/show.h"
+#include "controls/dirdialog.h"
+#include "controls/filedialog.h"
 #include "controls/listviews.h"
+#include "controls/viewer.h"
+#include "store/i18n.h"
 #include "store/frontend.h"
 #include "store/profile.h"
 #include "store/startup.h"
 #include "tv/msgbox.h"
 #include "tv/program.h"
 
+TFileDialogs* logDialog = nullptr;
+TChDirDialogs* addFolderDialog = nullptr;
 TShow* showingDialog = nullptr;
+TViewWindow* logWindow = nullptr;
 
 std::string reportFolder(const std::string& reportFileName) {
     size_t slash = reportFileName.rfind('/');
@@ -38,6 +47,77 @@ bool folderExistsOrSay(const std::string& folder) {
 }
 
 namespace {
+
+// The folder dialog's text as typed.
+std::string dialogText(TChDirDialogs* dialog) {
+    std::string text(size_t(dialog->dataSize()) + 2, '\0');
+    dialog->getData(&text[0]);
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
+}  // namespace
+
+bool chooseNewFolder(TGroup* runner, std::string& folder) {
+    changeToStartDir();
+    TChDirDialogs* dialog = new TChDirDialogs(tr("Add folder"), 0, 102);
+    dialog->setData(const_cast<char*>(startDir.c_str()));
+    TGroup* owner = runner->owner ? runner->owner : runner;
+    bool chosen = owner->execView(dialog) != cmCancel;
+    if (chosen) folder = dialogText(dialog);
+    TObject::destroy(dialog);
+    return chosen;
+}
+
+namespace {
+
+// The log window: it clears logWindow when the user closes (and so destroys) it.
+class TLogWindow : public TViewWindow {
+public:
+    using TViewWindow::TViewWindow;
+    ~TLogWindow() override {
+        if (logWindow == this) logWindow = nullptr;
+    }
+};
+
+TFileDialogs* makeLogDialog() {
+    return new TFileDialogs("*.*", tr("Log file..."), tr("~L~og file name"), fdOpenButton, 102);
+}
+
+// A report or log file, read-only, in a window on the desktop; while one is
+// open, it keeps showing its file.
+void viewLog(TProgram& app) {
+    changeToReportFolder();
+    std::string name;
+    if (!chooseFile(app, logDialog, makeLogDialog, name)) return;
+    if (!fileExists(name.c_str())) {
+        errorBox(1, "Cannot find log file\n");
+        return;
+    }
+    if (logWindow) return;
+    TRect r = TProgram::deskTop->getExtent();
+    r.a.x += 2;
+    r.a.y += 4;
+    r.b.x -= 2;
+    r.b.y -= 1;
+    if (TView* window = app.validView(new TLogWindow(r, name.c_str(), 0))) {
+        logWindow = static_cast<TViewWindow*>(window);
+        TProgram::deskTop->insert(logWindow);
+    }
+}
+
+// A folder, chosen in the kept folder dialog, as a new selected location.
+void addFolder(TProgram& app) {
+    changeToStartDir();
+    if (!addFolderDialog) {
+        addFolderDialog = static_cast<TChDirDialogs*>(app.validView(new TChDirDialogs(tr("Add folder"), 0, 102)));
+        if (!addFolderDialog) return;
+    }
+    addFolderDialog->setData(const_cast<char*>(startDir.c_str()));
+    if (TProgram::deskTop->execView(addFolderDialog) == cmCancel) return;
+    std::string folder = dialogText(addFolderDialog);
+    if (folderExistsOrSay(folder) && locationList) locationList->addObject(0, folder.c_str(), 1);
+}
 
 // The settings of the focused location in a new property dialog.
 void property(TProgram& app) {
@@ -79,6 +159,12 @@ void showing(TProgram& app) {
 
 bool runWindowCommand(TProgram& app, ushort command) {
     switch (command) {
+    case cmViewLog:
+        viewLog(app);
+        return true;
+    case cmAddFolder:
+        addFolder(app);
+        return true;
     case cmProperty:
         property(app);
         return true;
@@ -90,7 +176,20 @@ bool runWindowCommand(TProgram& app, ushort command) {
     }
 }
 
+namespace {
+
+template <class View>
+void destroyKept(View*& view) {
+    TObject::destroy(view);
+    view = nullptr;
+}
+
+}  // namespace
+
 void releaseKeptDialogs() {
-    TObject::destroy(showingDialog);
-    showingDialog = nullptr;
+    destroyKept(loadDialog);
+    destroyKept(saveDialog);
+    destroyKept(logDialog);
+    destroyKept(addFolderDialog);
+    destroyKept(showingDialog);
 }

@@ -5,10 +5,21 @@
 
 #include "app/commands.h"
 #include "store/modified.h"
+#include "app/pages.h"
+#include "app/transfer.h"
+#include "controls/filedialog.h"
+#include "store/frontend.h"
+#include "store/i18n.h"
 #include "store/ini.h"
 #include "store/startup.h"
+#include "store/profile.h"
+#include "store/reader.h"
 #include "store/writer.h"
+#include "tv/msgbox.h"
 #include "tv/program.h"
+
+TFileDialogs* loadDialog = nullptr;
+TFileDialogs* saveDialog = nullptr;
 
 int fileExists(const char* path) {
     struct stat st;
@@ -72,11 +83,68 @@ void postQuit(TProgram& app) {
 
 }  // namespace
 
+bool chooseFile(TProgram& app, TFileDialogs*& dialog, TFileDialogs* (*make)(), std::string& name) {
+    if (!dialog) {
+        dialog = static_cast<TFileDialogs*>(app.validView(make()));
+        if (!dialog) return false;
+    } else {
+        dialog->readDirectory();
+    }
+    if (TProgram::deskTop->execView(dialog) == cmCancel) return false;
+    name = dialog->getFileName();
+    return true;
+}
+
+void loadChosenProfile(const std::string& name) {
+    if (!fileExists(name.c_str())) {
+        errorBox(1, "Cannot find profile\n");
+        return;
+    }
+    setProfileDefaults();
+    std::string buffer = name;
+    loadProfile(buffer, 4096);
+    setSettingsData();
+    refreshLocationList();
+    settingsModified = 0;
+}
+
+namespace {
+
+TFileDialogs* makeLoadDialog() {
+    return new TFileDialogs("*.prf", tr("Load profile..."), tr("~P~rofile name"), fdOpenButton, 100);
+}
+
+TFileDialogs* makeSaveDialog() {
+    return new TFileDialogs("*.prf", tr("Save profile..."), tr("~P~rofile name"), fdSaveButton, 101);
+}
+
+bool overwriteConfirmed() {
+    std::string question = std::string(tr("Profile exist. Overwrite it?\n")).substr(0, 511);
+    return messageBox(question.c_str(), mfError | mfYesButton | mfNoButton | mfCancelButton) == cmYes;
+}
+
+}  // namespace
+
 bool runProfileCommand(TProgram& app, ushort command) {
     switch (command) {
     case cmSaveDefault:
         saveDefaultProfile();
         return true;
+    case cmLoadProfile: {
+        changeToStartDir();
+        std::string name;
+        if (chooseFile(app, loadDialog, makeLoadDialog, name)) {
+            loadChosenProfile(name);
+            app.redraw();
+        }
+        return true;
+    }
+    case cmSaveProfileAs: {
+        changeToStartDir();
+        std::string name;
+        if (chooseFile(app, saveDialog, makeSaveDialog, name)) saveProfileAs(name, overwriteConfirmed);
+        return true;
+    }
     case cmScanNow:
         if (scanNowStep()) postQuit(app);
         return true;

@@ -9,7 +9,12 @@
 
 #include "tv/ttypes.h"
 
+class TFileDialogs;
 class TProgram;
+
+// The file dialogs of Load profile and Save profile As, made on first use and kept.
+extern TFileDialogs* loadDialog;
+extern TFileDialogs* saveDialog;
 
 // 1 when stat of path succeeds (a folder counts), else 0.
 int fileExists(const char* path);
@@ -38,6 +43,17 @@ int saveProfileAs(const std::string& name, const std::function<bool()>& confirmO
 // (scanRequested 1, the quit is to be posted) only when that succeeded. A
 // failed write leaves the old file, scanRequested and the settings as they were.
 bool scanNowStep();
+
+// Runs the kept file dialog in the desktop: made by make on first use
+// (through validView), its list re-read from the working folder before
+// every later run. The chosen name, absolute; false when the dialog was
+// cancelled or could not be made.
+bool chooseFile(TProgram& app, TFileDialogs*& dialog, TFileDialogs* (*make)(), std::string& name);
+
+// Loads the chosen profile in place of the one in memory: the pages and
+// the location list show it and it counts as unchanged. A missing file is
+// reported ("Cannot find profile\n") and changes nothing.
+void loadChosenProfile(const std::string& name);
 
 // Carries out the profile command command (cmSaveDefault, cmLoadProfile,
 // cmSaveProfileAs, cmScanNow) for app; false for any other command.

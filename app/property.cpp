@@ -242,6 +242,28 @@ void TProperty::endRun(TEvent& event, ushort command) {
     clearEvent(event);
 }
 
+void TProperty::saveAsLocation(TEvent& event) {
+    std::string folder;
+    if (!chooseNewFolder(this, folder)) {
+        clearEvent(event);
+        return;
+    }
+    if (folderExistsOrSay(folder)) {
+        ObjectRecord* record = getRecordData(currentObject);
+        if (locationList) locationList->addObject(record != nullptr, folder.c_str(), 1);
+    }
+    endRun(event, cmPropertySaveAs);
+}
+
+void TProperty::appendFolder(TInputLine* input) {
+    std::string folder;
+    if (!chooseNewFolder(this, folder)) return;
+    std::string text = inputText(input) + " " + folder;
+    input->setData(&text[0]);
+    input->drawView();
+    settingsModified = 1;
+}
+
 void TProperty::handleEvent(TEvent& event) {
     TGroup::handleEvent(event);
     if (event.what == evCommand) {
@@ -257,6 +279,15 @@ void TProperty::handleEvent(TEvent& event) {
             break;
         case cmCancel:
             endRun(event, cmCancel);
+            break;
+        case cmPropertySaveAs:
+            saveAsLocation(event);
+            break;
+        case cmAddExcludeMask:
+        case cmAddExcludeDir:
+            appendFolder(event.message.command == cmAddExcludeMask ? controls.excludeMaskInput
+                                                                   : controls.excludeDirInput);
+            clearEvent(event);
             break;
         default:
             break;

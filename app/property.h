@@ -66,6 +66,11 @@ public:
 private:
     // Ends the modal run with command and clears the event.
     void endRun(TEvent& event, ushort command);
+    // Save as: a chosen, existing folder becomes a new selected location
+    // with these settings (the edited record takes them too).
+    void saveAsLocation(TEvent& event);
+    // Appends a blank and a chosen folder to the input's text.
+    void appendFolder(TInputLine* input);
 
     TCellBuffer cellBuffer;
 };
