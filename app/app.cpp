@@ -76,6 +76,7 @@ TRUX32TVPrg::TRUX32TVPrg(const char* switchString, const char* objectString)
     r.a.x = r.b.x - 9;
     r.b.y = r.a.y + 1;
     clock = new TClockView(r);
+    clock->growMode = gfGrowLoX | gfGrowHiX;  // it keeps to the right end
     insert(clock);
 
     lock();

@@ -1,5 +1,6 @@
 #include "app/clock.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "tv/drawbuf.h"
@@ -15,6 +16,11 @@ void TClockView::draw() {
     buf.moveChar(0, ' ', color, static_cast<ushort>(size.x));
     buf.moveStr(0, curTime, color);
     writeLine(0, 0, static_cast<short>(size.x), 1, buf);
+}
+
+void TClockView::sizeLimits(TPoint& min, TPoint& max) {
+    TView::sizeLimits(min, max);
+    max.x = std::max(max.x, size.x);
 }
 
 void TClockView::update() { updateTo(std::time(nullptr)); }

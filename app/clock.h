@@ -11,6 +11,9 @@ public:
 
     // Blanks over the first line in colour 2 of the owner, the time from column 0.
     void draw() override;
+    // Never cut by a narrow owner: a clock cut once would stay cut when the
+    // screen widens again.
+    void sizeLimits(TPoint& min, TPoint& max) override;
     // Takes the current time and redraws only when its text changed.
     virtual void update();
     // The same for a given moment.

@@ -71,16 +71,28 @@ void TSettingsInput::handleEvent(TEvent& event) {
     settingsModified = 1;
 }
 
-
 namespace {
+
 const TRect notebookBounds(1, 1, 74, 20);
-const char* const locationTitle = " Loca~t~ion ";
-}  // namespace
 
-namespace {
+// The settings notebook keeps its size whatever the screen's: a terminal
+// narrowed for a moment must not squeeze the pages and their controls for
+// good (the framework fits a view into its owner's size).
+class TSettingsNotebook : public TNotebook {
+public:
+    using TNotebook::TNotebook;
+    void sizeLimits(TPoint& min, TPoint& max) override {
+        min = size;
+        max = size;
+    }
+};
+
+const char* const locationTitle = " Loca~t~ion ";
+// Between the two steps of construction: the Location page, not yet added.
+TPanel* locationPage = nullptr;
 
 // One item of a check-box or radio-button list.
-struct ItemSpec {
+struct ItemRow {
     const char* text;
     ushort help;
     ushort extraRows = 0;
@@ -89,47 +101,50 @@ struct ItemSpec {
 enum class Kind { radio, checks, input, label, button };
 
 // One control of a page, in insertion order (which is also the Tab order).
-struct ControlSpec {
+struct ControlRow {
     Kind kind;
     TRect bounds;
     PageControl control = PageControl::count;  // the profile value it stands for
     const char* text = nullptr;                // label or button text
     int link = -1;                             // label: the row of the control it selects
     ushort command = 0;                        // button
-    std::vector<ItemSpec> items;               // lists
+    std::vector<ItemRow> items;               // lists
     bool translated = true;                    // text through the catalogue
 };
 
-struct PageSpec {
+struct PageLayout {
     const char* title;
-    std::vector<ControlSpec> controls;
+    std::vector<ControlRow> controls;
 };
 
 using C = PageControl;
 
-ControlSpec radio(TRect r, PageControl c, std::vector<ItemSpec> items) {
+ControlRow radio(TRect r, PageControl c, std::vector<ItemRow> items) {
     return {Kind::radio, r, c, nullptr, -1, 0, std::move(items), true};
 }
-ControlSpec checks(TRect r, PageControl c, std::vector<ItemSpec> items) {
+ControlRow checks(TRect r, PageControl c, std::vector<ItemRow> items) {
     return {Kind::checks, r, c, nullptr, -1, 0, std::move(items), true};
 }
-ControlSpec input(TRect r, PageControl c) { return {Kind::input, r, c, nullptr, -1, 0, {}, true}; }
-ControlSpec label(TRect r, const char* text, int link, bool translated = true) {
+ControlRow input(TRect r, PageControl c) { return {Kind::input, r, c, nullptr, -1, 0, {}, true}; }
+ControlRow label(TRect r, const char* text, int link, bool translated = true) {
     return {Kind::label, r, PageControl::count, text, link, 0, {}, translated};
 }
-ControlSpec button(TRect r, const char* text, ushort command) {
+ControlRow button(TRect r, const char* text, ushort command) {
     return {Kind::button, r, PageControl::count, text, -1, command, {}, true};
 }
 
 // Pages 1 to 5; the Location page is built apart (its list comes before the
 // profile is loaded).
-const std::vector<PageSpec>& pageSpecs() {
-    static const std::vector<PageSpec> pages = {
+const std::vector<PageLayout>& pageLayouts() {
+    static const std::vector<PageLayout> pages = {
         {" ~O~ptions ",
          {radio({4, 5, 36, 11}, C::symlinksRadio,
-                {{"On the c~o~mmand line", 0x1032}, {"All s~y~mbolic links", 0x1033}, {"S~k~ip symbolic links", 0x1034}}),
+                {{"On the c~o~mmand line", 0x1032},
+                 {"All s~y~mbolic links", 0x1033},
+                 {"S~k~ip symbolic links", 0x1034}}),
           label({2, 3, 35, 4}, "Scan symbolic links:", 0),
-          checks({2, 11, 71, 15}, C::optScanChecks, {{"Scan sub~d~irectories at end", 0x1035}, {"Scan removable", 0x1036}}),
+          checks({2, 11, 71, 15}, C::optScanChecks,
+                 {{"Scan sub~d~irectories at end", 0x1035}, {"Scan removable", 0x1036}}),
           checks({38, 3, 70, 13}, C::optMemFilesCheck, {{"Use memory f~i~les", 0x1037}}),
           label({38, 5, 63, 6}, "Limit for mem. files:", 5),
           input({61, 5, 70, 6}, C::limitMemFilesInput),
@@ -201,28 +216,29 @@ const ControlPointer controlPointers[pageControlCount] = {
     &mailChecks,          &mailToInput,          &mailCcInput,
 };
 
-const char* pageText(const ControlSpec& spec) { return spec.translated ? tr(spec.text) : spec.text; }
+const char* pageText(const ControlRow& row) { return row.translated ? tr(row.text) : row.text; }
 
 // Makes the control of one row (labels need the control they select, so
 // they are made once the others exist).
-TView* makeControl(const ControlSpec& spec) {
+TView* makeControl(const ControlRow& row) {
     constexpr int rowStep = 2;
     constexpr int itemFlag = 1;
-    switch (spec.kind) {
+    switch (row.kind) {
     case Kind::radio: {
-        auto* list = new TRadioBattons(spec.bounds, rowStep);
-        for (const ItemSpec& item : spec.items) list->addItem(tr(item.text), item.help, itemFlag);
+        auto* list = new TRadioBattons(row.bounds, rowStep);
+        for (const ItemRow& item : row.items) list->addItem(tr(item.text), item.help, itemFlag);
         return list;
     }
     case Kind::checks: {
-        auto* list = new TCheckBox(spec.bounds, 0, rowStep);
-        for (const ItemSpec& item : spec.items) list->addItem(tr(item.text), item.help, itemFlag, item.extraRows);
+        auto* list = new TCheckBox(row.bounds, 0, rowStep);
+        for (const ItemRow& item : row.items) list->addItem(tr(item.text), item.help, itemFlag, item.extraRows);
         return list;
     }
-    case Kind::input:
-        return new TSettingsInput(spec.bounds, inputLength(spec.control),
-                                  decimalInput(spec.control) ? TSettingsInput::Kind::decimal : TSettingsInput::Kind::text);
-    case Kind::button: return new TButton(spec.bounds, tr(spec.text), spec.command, bfNormal);
+    case Kind::input: {
+        auto kind = decimalInput(row.control) ? TSettingsInput::Kind::decimal : TSettingsInput::Kind::text;
+        return new TSettingsInput(row.bounds, inputLength(row.control), kind);
+    }
+    case Kind::button: return new TButton(row.bounds, pageText(row), row.command, bfNormal);
     case Kind::label: return nullptr;
     }
     return nullptr;
@@ -234,28 +250,23 @@ void remember(PageControl control, TView* view) {
                controlPointers[static_cast<int>(control)]);
 }
 
-TPanel* buildPage(const PageSpec& spec, ushort index) {
-    auto* page = new TPanel(notebook->getExtent(), tr(spec.title), index);
+void buildPage(const PageLayout& layout, ushort index) {
+    auto* page = new TPanel(notebook->getExtent(), tr(layout.title), index);
     std::vector<TView*> views;
-    for (const ControlSpec& c : spec.controls) views.push_back(makeControl(c));
-    for (std::size_t i = 0; i < spec.controls.size(); ++i) {
-        const ControlSpec& c = spec.controls[i];
+    for (const ControlRow& c : layout.controls) views.push_back(makeControl(c));
+    for (std::size_t i = 0; i < layout.controls.size(); ++i) {
+        const ControlRow& c = layout.controls[i];
         if (c.kind == Kind::label) views[i] = new TLabel(c.bounds, pageText(c), views[std::size_t(c.link)]);
         if (c.control != PageControl::count) remember(c.control, views[i]);
         page->insert(views[i]);
     }
-    notebook->addPage(page, tr(spec.title));
-    return page;
+    notebook->addPage(page, tr(layout.title));
 }
 
 }  // namespace
 
-namespace {
-TPanel* locationPage = nullptr;
-}  // namespace
-
 void beginSettingsPages() {
-    notebook = new TNotebook(notebookBounds);
+    notebook = new TSettingsNotebook(notebookBounds);
     locationPage = new TPanel(notebook->getExtent(), tr(locationTitle), 0);
     auto* bar = new TScrollBar(TRect(3, 15, 39, 16));
     locationPage->insert(bar);
@@ -272,7 +283,7 @@ void finishSettingsPages() {
     notebook->addPage(locationPage, tr(locationTitle));
     locationPage = nullptr;
     ushort index = 1;
-    for (const PageSpec& spec : pageSpecs()) buildPage(spec, index++);
+    for (const PageLayout& layout : pageLayouts()) buildPage(layout, index++);
 }
 
 void forgetSettingsPages() {

@@ -123,7 +123,8 @@ Run runInTerminal(const std::vector<std::string>& argv, const std::string& cwd, 
 }
 
 // The settings editor from exec to its first complete screen (the notebook
-// with the Location page drawn: its last button is part of that paint), then
+// with the Location page drawn: its last button, "A~d~d folder", is part of
+// that paint), then
 // Alt-X to its exit; beside it, in the same iterations, a classic text-mode
 // message box (dialog --msgbox) from exec to its box, then Enter to its exit.
 // The iteration time is the editor's; the counters give the box's time, the
@@ -135,7 +136,7 @@ void BM_StartupAgainstMessageBox(benchmark::State& state) {
     long peakKb = 0, boxPeakKb = 0;
     double quitSeconds = 0, editorSeconds = 0, boxSeconds = 0;
     for (auto _ : state) {
-        Run editor = runInTerminal({program}, work, home, "Add folder", "\x1bx");
+        Run editor = runInTerminal({program}, work, home, "d folder", "\x1bx");
         Run baseline = runInTerminal({"dialog", "--msgbox", "Quit program without saving?", "8", "40"}, work, home,
                                      "Quit program without saving?", "\r");
         state.SetIterationTime(editor.firstScreen);

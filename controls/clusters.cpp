@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "controls/focus.h"
+#include "controls/selection.h"
 #include "store/modified.h"
 #include "tv/util.h"
 
@@ -109,43 +109,27 @@ void TClusterList::handleEvent(TEvent& event) {
     }
     case evKeyDown: {
         const bool focused = hasKeyFocus(this);
-        switch (ctrlToArrow(event.keyDown.keyCode)) {
-        case kbUp:
-        case kbLeft:
-            if (!focused || count == 0) return;
-            sel = sel <= 0 || sel > count ? count - 1 : sel - 1;
+        const SelectionKey k = selectionKey(event, sel, count, focused, inPostProcess(this) || focused,
+                                            [this](int i) { return items[i].text.c_str(); });
+        switch (k.action) {
+        case SelectionKey::move:
+            sel = k.index;
             movedTo(sel);
-            drawView();
-            clearEvent(event);
-            return;
-        case kbDown:
-        case kbRight:
-            if (!focused || count == 0) return;
-            sel = sel + 1 >= count ? 0 : sel + 1;
-            movedTo(sel);
-            drawView();
-            clearEvent(event);
-            return;
-        default:
             break;
-        }
-        const bool letterAlone = inPostProcess(this) || focused;
-        for (int i = 0; i < count; ++i) {
-            if (hotKeyMatches(event, hotKey(items[i].text.c_str()), letterAlone)) {
-                selectControl(this);
-                sel = i;
-                movedTo(i);
-                press(sel);
-                drawView();
-                clearEvent(event);
-                return;
-            }
-        }
-        if (event.keyDown.charScan.charCode == ' ' && focused) {
+        case SelectionKey::hotKey:
+            selectControl(this);
+            sel = k.index;
+            movedTo(sel);
             press(sel);
-            drawView();
-            clearEvent(event);
+            break;
+        case SelectionKey::space:
+            press(sel);
+            break;
+        case SelectionKey::none:
+            return;
         }
+        drawView();
+        clearEvent(event);
         break;
     }
     default:

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "controls/focus.h"
+#include "controls/selection.h"
 #include "store/frontend.h"
 #include "store/modified.h"
 #include "tv/util.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "controls/focus.h"
+#include "controls/selection.h"
 #include "tv/util.h"
 
 namespace {
@@ -150,40 +150,23 @@ void TNotebook::handleEvent(TEvent& event) {
         break;
     }
     case evKeyDown: {
-        if (count == 0) return;
         const bool focused = (state & sfFocused) != 0;
-        switch (ctrlToArrow(event.keyDown.keyCode)) {
-        case kbUp:
-        case kbLeft:
-            if (!focused) return;
-            focusTab(sel <= 0 ? count - 1 : sel - 1);
+        const SelectionKey k = selectionKey(event, sel, count, focused, inPostProcess(this) || focused,
+                                            [this](int i) { return pages[i].title; });
+        switch (k.action) {
+        case SelectionKey::move:
+        case SelectionKey::hotKey:
+            focusTab(k.index);
             movedTo(sel);
-            clearEvent(event);
-            return;
-        case kbDown:
-        case kbRight:
-            if (!focused) return;
-            focusTab(sel + 1 >= count ? 0 : sel + 1);
-            movedTo(sel);
-            clearEvent(event);
-            return;
-        default:
             break;
-        }
-        const bool letterAlone = inPostProcess(this) || focused;
-        for (int i = 0; i < count; ++i) {
-            if (hotKeyMatches(event, hotKey(pages[i].title), letterAlone)) {
-                focusTab(i);
-                movedTo(sel);
-                clearEvent(event);
-                return;
-            }
-        }
-        if (event.keyDown.charScan.charCode == ' ' && focused) {
+        case SelectionKey::space:
             press(sel);
             drawView();
-            clearEvent(event);
+            break;
+        case SelectionKey::none:
+            return;
         }
+        clearEvent(event);
         break;
     }
     default:
@@ -228,20 +211,7 @@ void TPanel::setState(ushort aState, Boolean enable) {
         state |= aState;
     else
         state &= ushort(~aState);
-    if (aState & (sfActive | sfDragging)) {
-        struct SetBlock {
-            ushort st;
-            Boolean en;
-        } sb{aState, enable};
-        lock();
-        forEach(
-            [](TView* p, void* b) {
-                SetBlock* s = static_cast<SetBlock*>(b);
-                p->setState(s->st, s->en);
-            },
-            &sb);
-        unlock();
-    }
+    if (aState & (sfActive | sfDragging)) setSubViewsState(aState, enable);
     if (aState & sfSelected) setState(sfActive, enable);
 }
 

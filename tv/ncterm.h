@@ -3,8 +3,9 @@
 // Single-threaded. Cells are KOI8-R bytes with PC attributes; they are kept
 // in a shadow screen and only the changed ones go out on flush(). Keys come
 // back as classic key codes; the layer also owns the signals of a full-screen
-// program (interval timer, resize, stop/continue, interrupt and quit, fatal
-// signals that must leave a sane terminal behind).
+// program (interval timer, resize, interrupt and quit, stop and continue of
+// the whole job, and every signal that ends the process, which must leave a
+// sane terminal behind).
 #pragma once
 
 #include <cstdio>
@@ -75,6 +76,9 @@ private:
     void askQuit();
     void doResize();
     void stopProcess();
+    void comeBack();
+    void takeScreenBack();
+    void armRestore();
     ushort decodeKey(int rc, unsigned wch);
     bool readKey(TEvent& event, int timeoutMs);
 
@@ -82,6 +86,7 @@ private:
     Impl* impl_ = nullptr;
     bool open_ = false;
     bool suspended_ = false;
+    bool tty_ = false;  // the screen goes to a terminal
     int cols_ = 0, rows_ = 0;
     std::vector<TScreenCell> cells_;  // what the framework wants on screen
     std::vector<TScreenCell> shown_;  // what the terminal shows

@@ -901,22 +901,24 @@ void TGroup::handleEvent(TEvent& event) {
     }
 }
 
+void TGroup::setSubViewsState(ushort aState, Boolean enable) {
+    struct SetBlock {
+        ushort st;
+        Boolean en;
+    } sb{aState, enable};
+    lock();
+    forEach(
+        [](TView* p, void* b) {
+            SetBlock* s = static_cast<SetBlock*>(b);
+            p->setState(s->st, s->en);
+        },
+        &sb);
+    unlock();
+}
+
 void TGroup::setState(ushort aState, Boolean enable) {
     TView::setState(aState, enable);
-    if (aState & (sfActive | sfDragging)) {
-        struct SetBlock {
-            ushort st;
-            Boolean en;
-        } sb{aState, enable};
-        lock();
-        forEach(
-            [](TView* p, void* b) {
-                SetBlock* s = static_cast<SetBlock*>(b);
-                p->setState(s->st, s->en);
-            },
-            &sb);
-        unlock();
-    }
+    if (aState & (sfActive | sfDragging)) setSubViewsState(aState, enable);
     if (aState & sfFocused) {
         if (current) current->setState(sfFocused, enable);
     }

@@ -221,6 +221,8 @@ public:
     void setData(void* rec) override;
     void draw() override;
     void redraw();
+    // Sets (or clears) aState on every subview, the group locked meanwhile.
+    void setSubViewsState(ushort aState, Boolean enable);
     void lock();
     void unlock();
     void resetCursor() override;

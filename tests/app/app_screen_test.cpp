@@ -66,22 +66,51 @@ TEST_F(AppScreen, MenuLineHoldsFileSettingsHelpAndTheClockAtItsRightEnd) {
     EXPECT_EQ(scanRequested, 0);
 }
 
+TEST_F(AppScreen, ClockStaysWholeAtTheRightEndWhateverTheWidthWasBefore) {
+    build();
+    // A screen narrower than the clock, then wider than at the start, then
+    // the first width again: each time the whole time at the right end.
+    for (int width : {5, 100, 3, 80}) {
+        SCOPED_TRACE(width);
+        term->resize(width, 25);
+        TEvent e;
+        app->getEvent(e);
+        app->idle();
+        TScreen::flush();
+        std::string line = term->rowText(0);
+        ASSERT_EQ(line.size(), size_t(width));
+        if (width >= 9) {
+            EXPECT_TRUE(matchesShape(line.substr(width - 9), "##:##:## ")) << line;
+        }
+    }
+}
+
 TEST_F(AppScreen, ScanMenuOnlyAfterTheScanOptionAndTheMarkIsResetAfterwards) {
     build(1);
     EXPECT_EQ(term->rowText(0).substr(0, 30), "  File  Scan  Settings  Help  ");
     EXPECT_EQ(scanRequested, 0);
 }
 
-TEST_F(AppScreen, PaletteHas63EntriesOfTheApplication) {
-    build();
-    TPalette& p = app->getPalette();
-    EXPECT_EQ(p.length(), 63);
+TEST_F(AppScreen, PaletteHas63EntriesOfTheApplicationOnEveryKindOfScreen) {
     const unsigned char expected[63] = {
         0x77, 0x70, 0x78, 0x74, 0x20, 0x28, 0x24, 0x17, 0x1F, 0x1A, 0x31, 0x31, 0x1E, 0x71, 0x00, 0x37,
         0x3F, 0x3A, 0x13, 0x13, 0x3E, 0x21, 0x00, 0x70, 0x7F, 0x7A, 0x13, 0x13, 0x70, 0x7F, 0x00, 0x70,
         0x7F, 0x7A, 0x13, 0x13, 0x70, 0x70, 0x7F, 0x7E, 0x20, 0x2B, 0x2F, 0x78, 0x2E, 0x70, 0x30, 0x3F,
         0x7E, 0x1F, 0x2F, 0x1A, 0x20, 0x72, 0x31, 0x31, 0x30, 0x2F, 0x3E, 0x31, 0x13, 0x00, 0x00};
-    for (int i = 0; i < 63; ++i) EXPECT_EQ(p[i + 1], expected[i]) << "entry " << i + 1;
+    for (int kind : {apColor, apBlackWhite, apMonochrome}) {
+        SCOPED_TRACE(kind);
+        TProgram::appPalette = kind;
+        if (app) {
+            TObject::destroy(app);
+            app = nullptr;
+            term = openHeadless(80, 25);
+        }
+        build();
+        TPalette& p = app->getPalette();
+        EXPECT_EQ(p.length(), 63);
+        for (int i = 0; i < 63; ++i) EXPECT_EQ(p[i + 1], expected[i]) << "entry " << i + 1;
+    }
+    TProgram::appPalette = apColor;
 }
 
 struct MenuKey {

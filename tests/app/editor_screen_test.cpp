@@ -23,12 +23,7 @@ const char* const marked =
 class EditorScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        term = std::make_unique<TmuxTerminal>(80, 25,
-                                              std::map<std::string, std::string>{{"HOME", box.home},
-                                                                                 {"LANGUAGE", ""},
-                                                                                 {"LC_ALL", "C.UTF-8"},
-                                                                                 {"TERM", "screen"}},
-                                              box.work);
+        term = sandboxTerminal(box);
         ASSERT_TRUE(term->ok()) << term->screenText();
     }
 
@@ -101,6 +96,17 @@ TEST_F(EditorScreen, TheScanFileIsLoadedAndNotTheDefaultProfile) {
     EXPECT_EQ(term->exitStatus(), 0) << term->screenText();
 }
 
+TEST_F(EditorScreen, AMissingOrEmptyScanFileLoadsTheDefaultProfile) {
+    put("defUnix.prf", marked);
+    for (const char* option : {"-SS=missing-1.prf", "-SS=", "-SS"}) {
+        SCOPED_TRACE(option);
+        start(option);
+        EXPECT_TRUE(showsAll({"+ /srv/marked", "Scan"})) << term->screenText();
+        term->keys({"M-x"});
+        EXPECT_EQ(term->exitStatus(), 0) << term->screenText();
+    }
+}
+
 TEST_F(EditorScreen, SwitchesShowOnThePagesAndDoNotMakeExitAsk) {
     put("defUnix.prf", marked);
     start("-W=switched.log-A -LP /home/extra");
@@ -128,6 +134,19 @@ TEST_F(EditorScreen, AnEditInAnInputLineMakesExitAsk) {
     term->keys({"M-x"});
     ASSERT_TRUE(showsAll({"Quit program without saving?"})) << term->screenText();
     term->keys({"y"});
+    EXPECT_EQ(term->exitStatus(), 0) << term->screenText();
+}
+
+TEST_F(EditorScreen, AProfileOfNeitherKindIsReportedAndThePagesShowTheDefaults) {
+    put("defUnix.prf", "[Location]\n[Actions]\n[Report]\nReportFileName=mixed.rep\n");
+    term->run(tezvorelPath());
+    ASSERT_TRUE(showsAll({"I dont know type of this", "with default parameters."})) << term->screenText();
+    term->keys({"Enter"});
+    ASSERT_TRUE(showsAll({"Add folder"})) << term->screenText();
+    EXPECT_TRUE(gone("I dont know type")) << term->screenText();
+    term->keys({"M-r"});
+    EXPECT_TRUE(showsAll({"report.txt"})) << term->screenText();
+    term->keys({"M-x"});
     EXPECT_EQ(term->exitStatus(), 0) << term->screenText();
 }
 

@@ -8,17 +8,22 @@
 // the text of the screens as they are now (the attribute lines are kept).
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "app/app.h"
+#include "app/clock.h"
+#include "app/commands.h"
+#include "app/catalog.h"
 #include "app/pages.h"
 #include "controls/clusters.h"
 #include "controls/notebook.h"
+#include "catalog_support.h"
 #include "profile_support.h"
 #include "store/ini.h"
+#include "store/modified.h"
+#include "store/profile.h"
 #include "tv/headless.h"
 #include "tv/ncterm.h"
 #include "tv/screen.h"
@@ -177,6 +182,183 @@ TEST_F(PageScreens, TabVisitsTheControlsInTheirOrder) {
             EXPECT_EQ(p->current, expected) << "page " << o.page << ", Tab " << i + 1;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Every save collects what the pages' controls hold: a check box toggled and
+// a text typed with the keys are in the saved file; the profile in memory
+// keeps its values until then.
+TEST_F(PageScreens, ASaveWritesWhatThePagesShow) {
+    EXPECT_EQ(settingsModified, 0);
+    notebook->focusTab(1);
+    for (ushort k : {kbTab, kbTab, kbTab, ushort(' ')}) press(k);  // title, radio list, check boxes: Space
+    EXPECT_EQ(settingsModified, 1);
+    settingsModified = 0;
+    notebook->focusTab(5);
+    for (ushort k : {kbTab, kbTab, kbTab, kbEnd, ushort('x')}) press(k);  // title, check boxes, To:
+    EXPECT_EQ(settingsModified, 1);
+    EXPECT_EQ(ProfileSettings.SendTo, "root");
+    EXPECT_EQ(ProfileSettings.ScanSubDirAtEnd, 0);
+
+    ProfileText saved = save();
+    EXPECT_EQ(saved.sections["Options"]["ScanSubDirAtEnd"], "Yes");
+    EXPECT_EQ(saved.sections["Mail"]["SendTo"], "rootx");
+    EXPECT_EQ(saved.sections["Mail"]["CC"], "admin");
+    EXPECT_EQ(saved.sections["Report"]["ReportFileSize"], "512");
+    EXPECT_EQ(saved.objects.at(0)["Names"], "*/home;/srv/data;./home/cache");
+}
+
+}  // namespace
+
+namespace {
+
+// Every text of the pages follows the message catalogue, except the Report
+// page's "kb" and the Mail page's "To:" and "CC:".
+TEST_F(PageScreens, PageTextsFollowTheCatalogueButKbToAndCc) {
+    TObject::destroy(app);
+    app = nullptr;
+    TestCatalogue cat({{"Scan removable", "Wechselmedien"},
+                       {" ~M~ail ", " ~P~ost "},
+                       {"A~d~d folder", "~N~eu"},
+                       {"Report create flag:", "Dateimodus:"},
+                       {"Send ma~i~l on each", "Jedes Mal"},
+                       {"kb", "KB-X"},
+                       {"To:", "An:"},
+                       {"CC:", "Kopie:"}});
+    ASSERT_FALSE(cat.dir.empty());
+    selectTestLanguage();
+    setUpMessageCatalogue(cat.dir.c_str());
+    term = openHeadless(80, 25);
+    app = new TRUX32TVPrg("", "");
+    app->redraw();
+    TScreen::flush();
+    EXPECT_NE(notebookText().find("Neu"), std::string::npos) << notebookText();
+    notebook->focusTab(1);
+    TScreen::flush();
+    EXPECT_NE(notebookText().find("[X] Wechselmedien"), std::string::npos) << notebookText();
+    notebook->focusTab(2);
+    TScreen::flush();
+    std::string report = notebookText();
+    EXPECT_NE(report.find("Dateimodus:"), std::string::npos) << report;
+    EXPECT_NE(report.find(" kb "), std::string::npos) << report;
+    notebook->focusTab(5);
+    TScreen::flush();
+    std::string mail = notebookText();
+    EXPECT_NE(mail.find("Post"), std::string::npos) << mail;
+    EXPECT_NE(mail.find("Jedes Mal"), std::string::npos) << mail;
+    EXPECT_NE(mail.find(" To:  root"), std::string::npos) << mail;
+    EXPECT_NE(mail.find(" CC:  admin"), std::string::npos) << mail;
+}
+
+}  // namespace
+
+namespace {
+
+// The notebook keeps its place and size on a larger screen; only the clock
+// follows the screen's right edge.
+TEST_F(PageScreens, PagesDoNotDependOnTheScreenSize) {
+    TObject::destroy(app);
+    app = nullptr;
+    term = openHeadless(100, 30);
+    app = new TRUX32TVPrg("", "");
+    EXPECT_EQ(notebook->origin.x, 1);
+    EXPECT_EQ(notebook->origin.y, 1);
+    EXPECT_EQ(notebook->size.x, 73);
+    EXPECT_EQ(notebook->size.y, 19);
+    EXPECT_EQ(app->clock->origin.x, 91);
+    EXPECT_EQ(app->clock->size.x, 9);
+}
+
+}  // namespace
+
+namespace {
+
+// A terminal narrowed for a moment and widened again shows the pages as
+// before: the notebook is not squeezed into the narrow screen.
+TEST_F(PageScreens, PagesComeBackWholeAfterAVeryNarrowScreen) {
+    std::string before = notebookText();
+    term->resize(5, 25);
+    runHeadless(*app);
+    term->resize(80, 25);
+    runHeadless(*app);
+    EXPECT_EQ(notebook->size.x, 73);
+    EXPECT_EQ(notebookText(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// Every list item carries the flag 1, its help number and its extra rows.
+TEST_F(PageScreens, ListItemsCarryTheirHelpNumbers) {
+    struct List {
+        TClusterList* list;
+        std::vector<ushort> helps;
+        std::vector<ushort> extraRows;
+    } lists[] = {
+        {symlinksRadio, {0x1032, 0x1033, 0x1034}, {0, 0, 0}},
+        {optScanChecks, {0x1035, 0x1036}, {0, 0}},
+        {optMemFilesCheck, {0x1037}, {0}},
+        {repFileChecks, {0x1041, 0x1043, 0x1044, 0x1046, 0x1045}, {2, 0, 0, 0, 2}},
+        {repFormatChecks, {0x1048, 0x104A, 0x104B, 0x104D}, {2, 0, 0, 0}},
+        {infectedChecks, {0x1051, 0x1052, 0x1053}, {2, 0, 0}},
+        {suspiciousChecks, {0x105A, 0x105B, 0x105C}, {2, 0, 0}},
+        {customizeChecks, {0x1061, 0x1062, 0x1063, 0x1064, 0x1065, 0x1066, 0x1067}, {0, 0, 0, 0, 0, 0, 0}},
+        {mailChecks, {0x1071, 0x1072, 0x1073}, {0, 0, 0}},
+    };
+    for (const List& l : lists) {
+        ASSERT_EQ(l.list->count, l.helps.size());
+        EXPECT_EQ(l.list->rowStep, 2);
+        for (std::size_t i = 0; i < l.helps.size(); ++i) {
+            EXPECT_EQ(l.list->items[i].helpCtx, l.helps[i]) << l.list->items[i].text;
+            EXPECT_EQ(l.list->items[i].flag, 1) << l.list->items[i].text;
+            EXPECT_EQ(l.list->items[i].extraRows, l.extraRows[i]) << l.list->items[i].text;
+        }
+    }
+    // The input lines take the lengths of the tables.
+    struct Length {
+        TInputLine* input;
+        int maxLen;
+    } lengths[] = {{limitMemFilesInput, 20},  {memFilesMaxSizeInput, 20}, {tempPathInput, 511},
+                   {reportFileInput, 511},    {reportSizeInput, 8},       {repCreateFlagInput, 6},
+                   {userReportInput, 511},    {infectedFolderInput, 511}, {infectedExtInput, 20},
+                   {infectedChownInput, 35},  {infectedChmodInput, 9},    {suspiciousFolderInput, 511},
+                   {suspiciousExtInput, 20},  {suspiciousChownInput, 35}, {suspiciousChmodInput, 9},
+                   {updateIntervalInput, 6},  {mailToInput, 40},          {mailCcInput, 40}};
+    for (const Length& l : lengths) EXPECT_EQ(l.input->maxLen, l.maxLen);
+}
+
+}  // namespace
+
+namespace {
+
+// Next page turns the page while no control has the keyboard; with the focus
+// in an input line the line takes the Right key instead.
+TEST_F(PageScreens, NextPageTurnsThePageUnlessAnInputLineHasTheFocus) {
+    auto command = [&](ushort c) {
+        TEvent e{};
+        e.what = evCommand;
+        e.message.command = c;
+        app->handleEvent(e);
+        runHeadless(*app);
+    };
+    command(cmPageCustomize);
+    EXPECT_EQ(notebook->sel, 4);
+    command(cmNextPage);
+    EXPECT_EQ(notebook->sel, 5);
+    command(cmNextPage);
+    EXPECT_EQ(notebook->sel, 0);
+    command(cmPrevPage);
+    EXPECT_EQ(notebook->sel, 5);
+
+    for (ushort k : {kbTab, kbTab, kbTab, kbHome}) press(k);  // the To: line, cursor at its start
+    ASSERT_EQ(static_cast<TGroup*>(notebook->pages[5].page)->current, mailToInput);
+    command(cmNextPage);
+    EXPECT_EQ(notebook->sel, 5);
+    EXPECT_EQ(mailToInput->curPos, 1);
 }
 
 }  // namespace

@@ -14,12 +14,7 @@ namespace {
 class ProgramScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        term = std::make_unique<TmuxTerminal>(80, 25,
-                                              std::map<std::string, std::string>{{"HOME", box.home},
-                                                                                 {"LANGUAGE", ""},
-                                                                                 {"LC_ALL", "C.UTF-8"},
-                                                                                 {"TERM", "screen"}},
-                                              box.work);
+        term = sandboxTerminal(box);
         ASSERT_TRUE(term->ok()) << term->screenText();
     }
 

@@ -239,6 +239,16 @@ bool TmuxTerminal::waitForText(const std::string& text, std::chrono::millisecond
         timeout);
 }
 
+void TmuxTerminal::resize(int columns, int rows) {
+    tmux({"resize-window", "-t", "t", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+}
+
+std::string TmuxTerminal::pane(const std::string& format) {
+    std::string value = tmux({"display-message", "-p", "-t", "t", format});
+    while (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
+}
+
 void TmuxTerminal::run(const std::string& commandLine) {
     typeLine("clear; " + commandLine + "; echo \"EXIT=[$?]\"");
 }
@@ -261,4 +271,11 @@ int TmuxTerminal::exitStatus() {
         return false;
     });
     return status;
+}
+
+std::unique_ptr<TmuxTerminal> sandboxTerminal(const Sandbox& box) {
+    return std::make_unique<TmuxTerminal>(
+        80, 25,
+        std::map<std::string, std::string>{{"HOME", box.home}, {"LANGUAGE", ""}, {"LC_ALL", "C.UTF-8"}, {"TERM", "screen"}},
+        box.work);
 }

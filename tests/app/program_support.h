@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,10 @@ public:
     bool waitUntil(const std::function<bool(const std::vector<std::string>&)>& check,
                    std::chrono::milliseconds timeout = std::chrono::seconds(30));
     bool waitForText(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    // Resizes the window.
+    void resize(int columns, int rows);
+    // A value of the pane by its tmux format ("#{alternate_on}").
+    std::string pane(const std::string& format);
     // Runs the command line in the shell, followed by an echo of its exit
     // status that exitStatus() reads.
     void run(const std::string& commandLine);
@@ -74,3 +79,7 @@ private:
     std::string socket_;
     bool ok_ = false;
 };
+
+// A terminal of 80 x 25 whose shell sits in the sandbox's working folder with
+// HOME in the sandbox, the C.UTF-8 locale and no message translation.
+std::unique_ptr<TmuxTerminal> sandboxTerminal(const Sandbox& box);

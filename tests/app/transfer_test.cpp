@@ -149,7 +149,8 @@ const std::string a40(40, 'a'), a35(35, 'a'), m41(41, 'm'), m40(40, 'm'), r520(5
 INSTANTIATE_TEST_SUITE_P(
     Rows, InputRules,
     ::testing::Values(
-        Input{"decimal -1 shows -1", C::limitMemFilesInput, "", "-1", nullptr, "TempFiles", "LimitForMemFiles", "-1", "-1"},
+        Input{"decimal -1 shows -1", C::limitMemFilesInput, "", "-1", nullptr, "TempFiles", "LimitForMemFiles", "-1",
+              "-1"},
         Input{"digits then letters give the digits", C::limitMemFilesInput, "", "-1", "12abc", "TempFiles",
               "LimitForMemFiles", "12", "12"},
         Input{"an empty input keeps the number", C::limitMemFilesInput, "", "-1", "", "TempFiles", "LimitForMemFiles",
@@ -169,7 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
         Input{"days", C::updateIntervalInput, "", "90", "030", "Customize", "UpdateInterval", "30", "30"},
         Input{"report mode 0644 shows 644", C::repCreateFlagInput, "", "644", nullptr, "Report", "RepCreateFlag", "644",
               "644"},
-        Input{"report mode typed 755", C::repCreateFlagInput, "", "644", "755", "Report", "RepCreateFlag", "755", "755"},
+        Input{"report mode typed 755", C::repCreateFlagInput, "", "644", "755", "Report", "RepCreateFlag", "755",
+              "755"},
         Input{"report mode typed 0600", C::repCreateFlagInput, "", "644", "0600", "Report", "RepCreateFlag", "600",
               "600"},
         Input{"report mode not octal keeps the mode", C::repCreateFlagInput, "", "644", "9", "Report", "RepCreateFlag",

@@ -104,6 +104,19 @@ TEST(CheckBoxes, LongTextsAreCutToTheRoomRightOfTheMarker) {
     EXPECT_EQ(narrow.items[0].text, "whole text");
 }
 
+TEST(CheckBoxes, NarrowListsStayInsideTheirRows) {
+    Screen s(20, 6);
+    TCheckBox* narrow = new TCheckBox(TRect(2, 1, 5, 3), 0, 1);  // 3 x 2
+    narrow->addItem("~A~bc", 0, 1, 0);
+    narrow->addItem("~D~ef", 0, 1, 0);
+    ushort v = 3;
+    narrow->setData(&v);
+    s.top->insert(narrow);
+    EXPECT_EQ(s.row(1), "   [X               ");
+    EXPECT_EQ(s.row(2), "   [X               ");
+    EXPECT_EQ(s.row(3), std::string(20, ' '));
+}
+
 TEST(CheckBoxes, MousePressAndReleaseOnTheSameItemToggles) {
     Holder<TCheckBox> h(threeChecks());
     h.clickRow(5, 5);

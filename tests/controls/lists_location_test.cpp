@@ -14,27 +14,15 @@
 #include "store/modified.h"
 #include "store/profile.h"
 #include "store/writer.h"
+#include "tools/demo_book.h"
 
 using namespace ctltest;
 
 namespace {
 
-struct Place {
-    std::string name;
-    uchar kind;
-};
+using Place = DemoPlace;
 
-// Replaces the profile by one record per place, as a load leaves it.
-void loadPlaces(const std::vector<Place>& places) {
-    setProfileDefaults();
-    bool first = true;
-    for (const Place& p : places) {
-        ObjectRecord* r = first ? objectList : newObjectRecord();
-        if (!first) appendObjectRecord(r);
-        first = false;
-        addPath(r, p.name, p.kind);
-    }
-}
+void loadPlaces(const std::vector<Place>& places) { loadDemoPlaces(places); }
 
 std::vector<Place> numbered(int n, const char* format = "/n%02d") {
     std::vector<Place> v;
@@ -305,7 +293,7 @@ struct ModifiedCase {
     int modified;
 };
 
-void focusOn(LocationPage& p, TView* v) { v->select(); }
+void focusOn(LocationPage&, TView* v) { v->select(); }
 
 const ModifiedCase modifiedCases[] = {
     {"check box: Space", [](LocationPage& p) { focusOn(p, p.checks); p.s.key(' '); }, 1},

@@ -165,7 +165,8 @@ TEST_F(TerminalPty, FatalSignalLeavesASaneTerminal) {
     struct {
         int sig;
         const char* status;
-    } cases[] = {{SIGTERM, "143\n"}, {SIGHUP, "129\n"}, {SIGSEGV, "139\n"}, {SIGABRT, "134\n"}};
+    } cases[] = {{SIGTERM, "143\n"}, {SIGHUP, "129\n"},  {SIGSEGV, "139\n"}, {SIGABRT, "134\n"},
+                 {SIGUSR1, "138\n"}, {SIGPIPE, "141\n"}, {SIGXCPU, "152\n"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sig);
         Tmux t;
@@ -186,6 +187,8 @@ TEST_F(TerminalPty, FatalSignalLeavesASaneTerminal) {
         // Back on the normal screen, the program's screen gone (the wrapper
         // writes nothing, so the terminal may still be catching up).
         EXPECT_TRUE(t.waitFor([&] { return t.screen().find("size 80x24") == std::string::npos; })) << t.screen();
+        EXPECT_TRUE(t.waitFor([&] { return t.pane("#{alternate_on} #{cursor_flag}") == "0 1"; }))
+            << t.pane("#{alternate_on} #{cursor_flag}");
     }
 }
 

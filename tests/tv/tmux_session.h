@@ -91,6 +91,13 @@ public:
         }
         return l;
     }
+    // A pane value by its tmux format ("#{alternate_on}").
+    std::string pane(const std::string& format) {
+        std::string v = run("display-message -p -t 0 " + q(format));
+        while (!v.empty() && v.back() == '\n')
+            v.pop_back();
+        return v;
+    }
     void keys(const std::string& names) { run("send-keys -t 0 " + names); }
     void text(const std::string& t) { run("send-keys -t 0 -l " + q(t)); }
     // The bounds are generous for a slow, loaded machine; a poll returns as

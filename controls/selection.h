@@ -1,5 +1,8 @@
-// How the system's own controls decide that the keyboard is theirs.
+// What the system's own selection controls (the notebook's tabs, the check-box
+// and radio-button lists, the location list) share in handling the keyboard.
 #pragma once
+
+#include <functional>
 
 #include "tv/views.h"
 
@@ -22,3 +25,15 @@ inline void selectControl(TView* v) {
         if (g->state & sfFocused) v->setState(sfFocused, True);
     }
 }
+
+// What a key press asks of a selection control with count items, sel the
+// focused one: move to another item (the up and left arrows go back, down
+// and right on, both wrapping; only while focused), press an item by its hot
+// key (Alt plus its letter; the letter alone when letterAlone), or press the
+// focused item (Space, only while focused).
+struct SelectionKey {
+    enum Action { none, move, hotKey, space } action = none;
+    int index = -1;  // the item moved to or picked by its hot key
+};
+SelectionKey selectionKey(const TEvent& event, int sel, int count, bool focused, bool letterAlone,
+                          const std::function<const char*(int)>& itemText);

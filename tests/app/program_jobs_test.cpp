@@ -1,0 +1,143 @@
+// The built program under job control in a real terminal (a private tmux
+// server with an interactive shell): Ctrl-Z and fg, started directly, by a
+// wrapper script and by a wrapper in the background; Unix Shell under a
+// wrapper; the clock after the terminal was very narrow.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "program_support.h"
+
+namespace {
+
+class ProgramJobs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        term = sandboxTerminal(box);
+        ASSERT_TRUE(term->ok()) << term->screenText();
+        // The way the scanner starts the program: a script that runs it.
+        wrapper = box.root + "/wrapper";
+        std::ofstream(wrapper) << "#!/bin/bash\n" << tezvorelPath() << " \"$@\"\n";
+        chmod(wrapper.c_str(), 0755);
+    }
+
+    // The whole first screen: the menu line with the clock over the desktop
+    // and the notebook's Location page (nothing of the shell's messages left
+    // on it: the desktop's first column and its rows below the notebook).
+    static bool programShown(const std::vector<std::string>& rows) {
+        if (rows.size() < 25 || rows[0].rfind("  File  Settings  Help", 0) != 0 || rows[0].size() < 79 ||
+            !matchesShape(rows[0].substr(71, 8), "##:##:##"))
+            return false;
+        bool page = false;
+        for (int y = 1; y < 25; ++y) {
+            if (rows[y].rfind(y > 20 ? "░░░░░░░░░░" : "░", 0) != 0) return false;
+            page = page || rows[y].find("Add folder") != std::string::npos;
+        }
+        return page;
+    }
+    // The shell has reported the stop and prompts: on the shell's screen,
+    // or, when the shell took the terminal before the program could give it
+    // back (a wrapper stops at once), over the program's screen, which stays
+    // until fg draws it again.
+    static bool stopReported(const std::vector<std::string>& rows) {
+        bool stopped = false, prompt = false;
+        for (const auto& r : rows) {
+            stopped = stopped || r.find("Stopped") != std::string::npos;
+            prompt = prompt || r.rfind("vorel$", 0) == 0;
+        }
+        return stopped && prompt;
+    }
+    static bool programGone(const std::vector<std::string>& rows) {
+        return rows.empty() || rows[0].find("  File  Settings  Help") != 0;
+    }
+    bool waitShown() { return term->waitUntil(programShown); }
+
+    // Stops the program with Ctrl-Z and brings it back with fg, cycles
+    // times; each time the shell reports the stop and the screen comes back
+    // whole.
+    void stopAndContinue(int cycles) {
+        for (int i = 0; i < cycles; ++i) {
+            SCOPED_TRACE(i);
+            term->keys({"C-z"});
+            ASSERT_TRUE(term->waitUntil(stopReported)) << term->screenText();
+            term->typeLine("clear; fg");
+            ASSERT_TRUE(waitShown()) << term->screenText();
+        }
+    }
+
+    // Alt-X ends the program; its exit status (the wrapper's) is 0.
+    void quitWithZero() {
+        term->keys({"M-x"});
+        ASSERT_TRUE(term->waitUntil(programGone)) << term->screenText();
+        term->askStatus();
+        EXPECT_EQ(term->exitStatus(), 0) << term->screenText();
+    }
+
+    Sandbox box;
+    std::unique_ptr<TmuxTerminal> term;
+    std::string wrapper;
+};
+
+TEST_F(ProgramJobs, CtrlZAndFgTwentyTimesStartedDirectly) {
+    term->typeLine("clear; " + tezvorelPath());
+    ASSERT_TRUE(waitShown()) << term->screenText();
+    stopAndContinue(20);
+    quitWithZero();
+}
+
+TEST_F(ProgramJobs, CtrlZAndFgTwentyTimesUnderAWrapperScript) {
+    term->typeLine("clear; " + wrapper);
+    ASSERT_TRUE(waitShown()) << term->screenText();
+    stopAndContinue(20);
+    quitWithZero();
+}
+
+TEST_F(ProgramJobs, UnixShellUnderAWrapperGivesThePrompt) {
+    term->typeLine("clear; " + wrapper);
+    ASSERT_TRUE(waitShown()) << term->screenText();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        term->keys({"M-u"});
+        // The whole job stops: the shell says so and prompts.
+        ASSERT_TRUE(term->waitUntil(stopReported)) << term->screenText();
+        term->typeLine("clear; fg");
+        ASSERT_TRUE(waitShown()) << term->screenText();
+    }
+    quitWithZero();
+}
+
+TEST_F(ProgramJobs, WrapperInTheBackgroundWaitsAndComesBackWithFg) {
+    term->typeLine("clear; " + wrapper + " &");
+    ASSERT_TRUE(term->waitForText("[1] ")) << term->screenText();
+    term->typeLine("fg");
+    ASSERT_TRUE(waitShown()) << term->screenText();
+    // Stopped, then running in the background: it leaves the terminal to
+    // the shell, which goes on running commands.
+    term->keys({"C-z"});
+    ASSERT_TRUE(term->waitUntil(stopReported)) << term->screenText();
+    term->typeLine("clear; bg; echo BG-DONE");
+    ASSERT_TRUE(term->waitForText("BG-DONE")) << term->screenText();
+    term->typeLine("echo STILL-HERE");
+    ASSERT_TRUE(term->waitForText("STILL-HERE")) << term->screenText();
+    EXPECT_TRUE(programGone(term->screen())) << term->screenText();
+    // fg of the running job gives it the terminal: the screen comes back.
+    term->typeLine("fg");
+    ASSERT_TRUE(waitShown()) << term->screenText();
+    quitWithZero();
+}
+
+TEST_F(ProgramJobs, ClockWholeAgainAfterAVeryNarrowTerminal) {
+    term->typeLine("clear; " + tezvorelPath());
+    ASSERT_TRUE(waitShown()) << term->screenText();
+    term->resize(5, 25);
+    ASSERT_TRUE(term->waitUntil([](const std::vector<std::string>& rows) {
+        return !rows.empty() && rows[0].size() <= 5;
+    })) << term->screenText();
+    term->resize(80, 25);
+    ASSERT_TRUE(waitShown()) << term->screenText();
+    quitWithZero();
+}
+
+}  // namespace

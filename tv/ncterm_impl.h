@@ -1,0 +1,121 @@
+// Inside the ncursesw terminal: what its source files share. ncterm.cpp opens
+// and draws, ncterm_chars.cpp shows cells as characters and colours,
+// ncterm_keys.cpp reads keys, ncterm_signals.cpp owns the process's signals.
+#pragma once
+
+// The framework's headers first: the curses macros would clash with them.
+#include "tv/ncterm.h"
+
+#ifndef _XOPEN_SOURCE_EXTENDED
+#define _XOPEN_SOURCE_EXTENDED 1
+#endif
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#include <ncursesw/curses.h>
+#include <ncursesw/term.h>
+
+#include <csignal>
+#include <string>
+#include <termios.h>
+#include <unordered_map>
+#include <vector>
+
+namespace ncterm {
+
+constexpr int kEscDelayMs = 40;
+
+// ---------------------------------------------------------------------------
+// Signals. One terminal owns the process's signals at a time; the handlers
+// only raise these flags, which the terminal looks at between reads.
+
+extern volatile sig_atomic_t gTicks;  // interval-timer ticks (100 ms)
+extern volatile sig_atomic_t gWinch;
+extern volatile sig_atomic_t gTstp;
+extern volatile sig_atomic_t gCont;
+extern volatile sig_atomic_t gQuit;
+
+// The handlers that were in place before ours.
+struct SavedSignals {
+    struct Entry {
+        int sig;
+        struct sigaction action;
+    };
+    std::vector<Entry> old;
+    bool tstpIgnored = false;  // no job control: a stop request is ignored
+};
+
+// Puts our handlers in: the timer, resize, stop and continue, interrupt and
+// quit, and every signal that ends the process by default. A signal the
+// program was told to ignore stays ignored.
+void takeSignals(SavedSignals& saved);
+// Puts back what takeSignals found.
+void giveBackSignals(SavedSignals& saved);
+
+// Holds the signals that come from outside (and the stop of a background
+// terminal write) for a scope: what is written to the terminal then goes
+// out whole before a handler writes.
+class HeldSignals {
+public:
+    HeldSignals();
+    ~HeldSignals();
+    HeldSignals(const HeldSignals&) = delete;
+    HeldSignals& operator=(const HeldSignals&) = delete;
+
+private:
+    sigset_t old_;
+};
+
+// The terminal that a stop and a fatal signal give back: leaveModes and
+// leaveScreen are written and the shell's modes put back; enter and the
+// program's modes take it again. fd < 0: no terminal to give back.
+void armTerminal(int fd, const struct termios* shellModes, const struct termios* progModes,
+                 const std::string& leaveModes, const std::string& leaveScreen, const std::string& enter);
+void disarmTerminal();
+// Gives the terminal back (once; async-signal-safe). It never stops the
+// process, also when the job is no longer in the foreground; then the shell
+// owns the terminal's modes and they are left alone.
+void giveBack();
+// Takes the terminal given back again (program modes, enter sequence).
+void takeBack();
+bool givenBack();
+// Whether our job owns the terminal (true when there is no terminal).
+bool inForeground();
+// Puts back the shell's modes (when our job owns the terminal).
+void restoreShellModes();
+
+// Stops the whole job (a wrapper that started us included) and returns when
+// it is continued, at once where job control is off or the job was already
+// continued.
+void stopJob(bool tstpIgnored);
+// Sleeps until one of our signals comes or timeoutMs have passed (not at
+// all when a stop or continue is already waiting to be handled).
+void waitForSignal(int timeoutMs);
+
+// The 100 ms interval timer on or off.
+void startTimer(bool on);
+// Tenths of a second: timer ticks while it runs, else the monotonic clock.
+unsigned nowTicks(bool timerRunning);
+
+}  // namespace ncterm
+
+struct TNcursesTerminal::Glyph {
+    wchar_t ch;
+    attr_t extra;
+};
+
+struct TNcursesTerminal::Impl {
+    SCREEN* screen = nullptr;
+    FILE* out = nullptr;
+    FILE* in = nullptr;
+    Glyph glyphs[256];
+    attr_t colorAttr[256];
+    short colorPair[256];
+    std::unordered_map<int, ushort> keys;  // curses key code -> key code
+    ncterm::SavedSignals signals;
+    bool signalsOwned = false;
+    bool haveShellModes = false;
+    struct termios shellModes;  // as the terminal was found
+    bool haveProgModes = false;
+    struct termios progModes;  // as the program set it up
+};
