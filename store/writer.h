@@ -39,8 +39,9 @@ int saveProfileFresh(const char* name);
 // file) from the profile in memory; getSettingsData is not called.
 std::string profileFileText(std::string_view oldBytes);
 
-// The same by applying every key edit to the whole text one after the other
-// (the slow, obviously faithful way; for tests and benchmarks).
+// The same by comparing every record with every later one and applying
+// every key edit to the whole text one after the other (the slow, obviously
+// faithful way; for tests and benchmarks).
 std::string profileFileTextKeyByKey(std::string_view oldBytes);
 
 // Test seams. The first is called once the temporary file holds the whole
