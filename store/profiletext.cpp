@@ -25,8 +25,10 @@ namespace {
 // What the writer puts into the file ------------------------------------------
 
 // A key line of the plan, "Key=value"; its bytes lie in the plan's arena.
+// key: the key's place among the keys of its section.
 struct PlannedLine {
-    size_t begin = 0, keyEnd = 0, end = 0;
+    std::uint32_t begin = 0, keyEnd = 0, end = 0;
+    std::uint8_t key = 0;
 };
 // One "[Object]" section: its key lines, the first being "Names=".
 struct PlannedSection {
@@ -50,18 +52,6 @@ struct SavePlan {
     }
     const PlannedLine& line(const PlannedSection& s, size_t i) const { return objectLines[s.firstLine + i]; }
     std::string_view names(const PlannedSection& s) const { return value(line(s, 0)); }
-
-    PlannedLine addLine(const char* key, std::string_view value) {
-        PlannedLine l;
-        l.begin = arena.size();
-        arena += key;
-        arena += '=';
-        l.keyEnd = arena.size();
-        arena += value;
-        l.end = arena.size();
-        if (value.find_first_of("\r\n") != std::string_view::npos) lineEndInValue = true;
-        return l;
-    }
 };
 
 bool isDriveName(const std::string& n) {
@@ -144,10 +134,9 @@ struct ShapeTable {
                 std::sort(list.begin(), list.end());
                 if (std::adjacent_find(list.begin(), list.end()) != list.end()) s.regular = false;
                 s.counts[l] = list.size();
-                char count[24];
-                int n = std::snprintf(count, sizeof count, "%zu", list.size());
-                s.coarse = mix(s.coarse, std::string_view(count, static_cast<size_t>(n)));
-                fine = mix(fine, std::string_view(count, static_cast<size_t>(n)));
+                std::string_view count(reinterpret_cast<const char*>(&s.counts[l]), sizeof s.counts[l]);
+                s.coarse = mix(s.coarse, count);
+                fine = mix(fine, count);
                 for (std::string_view t : list) fine = mix(fine, t);
                 tokens.insert(tokens.end(), list.begin(), list.end());
             }
@@ -181,22 +170,26 @@ struct HashOrder {
 };
 
 // Letters compare without regard to case, as the name lookup compares.
-int compareFolded(std::string_view a, std::string_view b) {
-    size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
+bool sameFolded(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
         unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
         if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
         if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-        if (x != y) return x < y ? -1 : 1;
+        if (x != y) return false;
     }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    return true;
 }
 
 // Whether no two names of the profile are one name for the lookup (as
 // loading and adding names keep them), all of class 0. Then borrowing a
 // name never meets another entry of it, and is a plain append.
 bool namesAreDistinct(const std::vector<ObjectRecord*>& records, size_t nameCount) {
-    std::vector<std::string_view> names;
+    struct Name {
+        std::uint64_t hash;
+        std::string_view text;
+    };
+    std::vector<Name> names;
     names.reserve(nameCount);
     for (const ObjectRecord* r : records)
         for (const ObjectName* n = r->firstName; n; n = n->next) {
@@ -204,11 +197,14 @@ bool namesAreDistinct(const std::vector<ObjectRecord*>& records, size_t nameCoun
             std::string_view v = n->name;
             if (v.size() > 512) v = v.substr(0, 512);
             if (!v.empty() && v.back() == '\\') v.remove_suffix(1);
-            names.push_back(v);
+            std::uint64_t h = 1469598103934665603ULL;
+            for (unsigned char c : v) h = (h ^ (c >= 'A' && c <= 'Z' ? c + 32 : c)) * 1099511628211ULL;
+            names.push_back({h, v});
         }
-    std::sort(names.begin(), names.end(), [](std::string_view a, std::string_view b) { return compareFolded(a, b) < 0; });
+    std::sort(names.begin(), names.end(), [](const Name& a, const Name& b) { return a.hash < b.hash; });
     for (size_t i = 1; i < names.size(); ++i)
-        if (compareFolded(names[i - 1], names[i]) == 0) return false;
+        for (size_t j = i; j-- > 0 && names[j].hash == names[i].hash;)
+            if (sameFolded(names[j].text, names[i].text)) return false;
     return true;
 }
 
@@ -275,25 +271,55 @@ std::string_view headerOf(const char* section) {
     return headers.at(section);
 }
 
-const std::vector<const KeyDescriptor*>& writtenKeys(bool object) {
-    static const std::pair<std::vector<const KeyDescriptor*>, std::vector<const KeyDescriptor*>> keys = [] {
-        std::pair<std::vector<const KeyDescriptor*>, std::vector<const KeyDescriptor*>> k;
+// The keys the writer writes, of "[Object]" or of the whole-profile
+// sections, in writing order, with their "Key=" texts.
+struct WrittenKey {
+    const KeyDescriptor* descriptor;
+    std::string keyText;  // "Memory="
+};
+
+const std::vector<WrittenKey>& writtenKeys(bool object) {
+    static const std::pair<std::vector<WrittenKey>, std::vector<WrittenKey>> keys = [] {
+        std::pair<std::vector<WrittenKey>, std::vector<WrittenKey>> k;
         for (const KeyDescriptor& d : profileKeys()) {
             if (d.dialect != Dialect::New || !d.written) continue;
-            (std::strcmp(d.section, "Object") == 0 ? k.first : k.second).push_back(&d);
+            (std::strcmp(d.section, "Object") == 0 ? k.first : k.second).push_back({&d, std::string(d.key) + "="});
         }
         return k;
     }();
     return object ? keys.first : keys.second;
 }
 
+// Appends the line of key k to the arena; false (nothing kept) when the
+// writer writes no line for it.
+bool planLine(SavePlan& plan, const std::vector<WrittenKey>& keys, size_t k, const KeyContext& context,
+              PlannedLine& line) {
+    std::string& arena = plan.arena;
+    line.begin = static_cast<std::uint32_t>(arena.size());
+    line.key = static_cast<std::uint8_t>(k);
+    arena += keys[k].keyText;
+    line.keyEnd = static_cast<std::uint32_t>(arena.size());
+    const KeyDescriptor& d = *keys[k].descriptor;
+    if (d.kind == KeyKind::Names) {
+        appendNamesText(arena, context.record);
+    } else if (!appendKeyValue(d, context, arena)) {
+        arena.resize(line.begin);
+        return false;
+    }
+    line.end = static_cast<std::uint32_t>(arena.size());
+    return true;
+}
+
 // Merges records of equal settings (borrowing the names of the later ones),
 // notes every section's key lines, and gives every record back exactly the
-// names and kinds it had.
-// pairwise: compare every record with every later one, as the slow,
-// obviously faithful process does.
-SavePlan planSave(bool pairwise) {
-    SavePlan plan;
+// names and kinds it had. pairwise: compare every record with every later
+// one, as the slow, obviously faithful process does.
+void planSave(SavePlan& plan, bool pairwise) {
+    plan.arena.clear();
+    plan.objectLines.clear();
+    plan.objects.clear();
+    plan.settings.clear();
+    plan.lineEndInValue = false;
     std::vector<ObjectRecord*> records;
     std::vector<ObjectName*> lastNames;
     std::vector<std::uint8_t> kinds;
@@ -308,29 +334,20 @@ SavePlan planSave(bool pairwise) {
     }
     mergeEqualRecords(records, kinds.size(), pairwise);
 
-    const std::vector<const KeyDescriptor*>& objectKeys = writtenKeys(true);
-    plan.arena.reserve(nameBytes + records.size() * 512 + 4096);
+    const std::vector<WrittenKey>& objectKeys = writtenKeys(true);
+    plan.arena.reserve(nameBytes + records.size() * 320 + 4096);
     plan.objectLines.reserve(records.size() * objectKeys.size());
     KeyContext context;
     context.head = objectList;
     context.settings = &ProfileSettings;
-    std::string value;
     for (ObjectRecord* r : records) {
         if (!mergeable(r)) continue;
         PlannedSection section;
         section.firstLine = plan.objectLines.size();
         context.record = r;
-        for (const KeyDescriptor* k : objectKeys) {
-            if (k->kind == KeyKind::Names) {
-                PlannedLine l = plan.addLine(k->key, {});
-                appendNamesText(plan.arena, r);
-                l.end = plan.arena.size();
-                if (plan.value(l).find_first_of("\r\n") != std::string_view::npos) plan.lineEndInValue = true;
-                plan.objectLines.push_back(l);
-            } else if (formatKeyValue(*k, context, value)) {
-                plan.objectLines.push_back(plan.addLine(k->key, value));
-            }
-        }
+        PlannedLine line;
+        for (size_t k = 0; k < objectKeys.size(); ++k)
+            if (planLine(plan, objectKeys, k, context, line)) plan.objectLines.push_back(line);
         section.lineCount = plan.objectLines.size() - section.firstLine;
         plan.objects.push_back(section);
     }
@@ -342,9 +359,13 @@ SavePlan planSave(bool pairwise) {
     }
 
     context.record = nullptr;
-    for (const KeyDescriptor* k : writtenKeys(false))
-        if (formatKeyValue(*k, context, value)) plan.settings.push_back({headerOf(k->section), plan.addLine(k->key, value)});
-    return plan;
+    const std::vector<WrittenKey>& settingKeys = writtenKeys(false);
+    PlannedLine line;
+    for (size_t k = 0; k < settingKeys.size(); ++k)
+        if (planLine(plan, settingKeys, k, context, line))
+            plan.settings.push_back({headerOf(settingKeys[k].descriptor->section), line});
+    plan.lineEndInValue = std::memchr(plan.arena.data(), '\n', plan.arena.size()) ||
+                          std::memchr(plan.arena.data(), '\r', plan.arena.size());
 }
 
 void endWithLineEnd(std::string& text) {
@@ -407,22 +428,40 @@ private:
     std::deque<std::string> store_;
 };
 
-void splitLines(std::string_view text, std::string_view& lead, std::vector<Line>& lines) {
-    size_t count = 0;
-    for (size_t i = 0; i < text.size(); ++i)
-        if (isLineEnd(text[i]) && (i + 1 == text.size() || !isLineEnd(text[i + 1]))) ++count;
-    lines.reserve(count + 1);
-    size_t pos = 0;
-    while (pos < text.size() && isLineEnd(text[pos])) ++pos;
-    lead = text.substr(0, pos);
-    while (pos < text.size()) {
+// Cuts text into lines, leaving out every section whose header line begins
+// with header as removeSections does (a removed section is skipped to the
+// next line that opens one without looking at the lines in between).
+void splitLinesWithout(std::string_view text, std::string_view header, std::string_view& lead,
+                       std::vector<Line>& lines, Keeper& keeper) {
+    const char* data = text.data();
+    const size_t size = text.size();
+    size_t pos = 0, leadRun = 0;
+    while (pos < size && isLineEnd(data[pos])) ++pos;
+    while (pos < size) {
         size_t end = pos;
-        while (end < text.size() && !isLineEnd(text[end])) ++end;
+        while (end < size && !isLineEnd(data[end])) ++end;
         size_t after = end;
-        while (after < text.size() && isLineEnd(text[after])) ++after;
-        lines.push_back({text.substr(pos, end - pos), text.substr(end, after - end)});
+        while (after < size && isLineEnd(data[after])) ++after;
+        std::string_view line = text.substr(pos, end - pos);
+        if (prfedit::startsWithNoCase(line, header)) {
+            size_t next = after;  // after a line end, or the end of the text
+            while (next < size && !(data[next] == '[' && isLineEnd(data[next - 1]))) {
+                const void* bracket = std::memchr(data + next + 1, '[', size - next - 1);
+                next = bracket ? static_cast<size_t>(static_cast<const char*>(bracket) - data) : size;
+            }
+            if (next < size) {
+                if (!lines.empty())
+                    lines.back().sep = keeper.lfRun(lines.back().sep.size() + 1);
+                else
+                    ++leadRun;
+            }
+            pos = next;
+            continue;
+        }
+        lines.push_back({line, keeper.lfRun(after < size && data[after] == '[' ? 2 : 1)});
         pos = after;
     }
+    lead = keeper.lfRun(leadRun);
 }
 
 // Removes every section whose header line begins with header, as
@@ -452,48 +491,65 @@ void removeSections(std::string_view header, std::string_view& lead, std::vector
     lead = keeper.lfRun(leadRun);
 }
 
-// The "[Object]" sections the writer adds after the old lines, each in a
-// slot of lines of its own, with the note of which sections hold a line
+// The "[Object]" sections the writer adds after the old lines. While they
+// are made, each has a slot of lines of its own after the old lines; a
+// note tells which keys a section holds, and which sections hold a line
 // whose line end rewriting would change.
 class ObjectSections {
 public:
-    ObjectSections(std::vector<Line>& old, const SavePlan& plan, Keeper& keeper)
-        : old_(old), plan_(plan), keeper_(keeper), slot_(writtenKeys(true).size() + 1) {
-        size_t expected = 0;
-        for (const PlannedSection& s : plan.objects) expected += s.lineCount + 1;
-        slots_.reserve(expected + slot_ * 4);
+    ObjectSections(std::vector<Line>& lines, const SavePlan& plan, Keeper& keeper)
+        : lines_(lines), plan_(plan), keeper_(keeper), oldCount_(lines.size()), owners_(sectionOwners()) {
+        // A section that its names find may take every key; one that no
+        // names find holds the one key it was made for.
+        const size_t full = writtenKeys(true).size() + 1;
+        size_t capacity = 0;
+        for (size_t i = 0; i < plan.objects.size(); ++i) {
+            if (!findable(i))
+                capacity += full + (plan.objects[i].lineCount - 1) * 2;
+            else if (owners_[i] == i)
+                capacity += full;
+        }
+        lines.reserve(oldCount_ + capacity + plan.settings.size() + 20);
+        lines.resize(oldCount_ + capacity);
+        free_ = oldCount_;
+        fullSlot_ = full;
     }
 
-    // The key-by-key edits of every planned section, in order.
+    // The key-by-key edits of every planned section, in order; then the
+    // sections are closed up behind the old lines.
     void build() {
-        const std::vector<size_t> owners = sectionOwners();
         std::vector<size_t> placed(plan_.objects.size(), none);
         for (size_t i = 0; i < plan_.objects.size(); ++i) {
             const PlannedSection& o = plan_.objects[i];
-            std::string_view names = plan_.names(o);
-            bool findable = names.empty() || names[0] != ' ';
             for (size_t k = 0; k < o.lineCount; ++k) {
                 const PlannedLine& l = plan_.line(o, k);
-                size_t at = findable ? placed[owners[i]] : none;
+                size_t at = findable(i) ? placed[owners_[i]] : none;
                 if (at == none) {
-                    at = appendSection(plan_.text(l));
-                    if (k == 0 && placed[i] == none) placed[i] = at;  // its Names= line is found from now on
+                    // The first key is "Names=": a section that holds it is
+                    // found by its names from now on.
+                    at = appendSection(l, k == 0 ? fullSlot_ : 2);
+                    if (k == 0 && placed[i] == none) placed[i] = at;
                 } else {
-                    setKeyIn(at, plan_.key(l), plan_.text(l));
+                    setKeyIn(at, l);
                 }
             }
         }
+        size_t to = oldCount_;
+        for (size_t s = 0; s < base_.size(); ++s)
+            for (size_t t = 0; t < length_[s]; ++t) lines_[to++] = lines_[base_[s] + t];
+        lines_.resize(to);
     }
 
-    // Puts the sections after the old lines.
-    void appendTo(std::vector<Line>& lines) const {
-        for (size_t s = 0; s < length_.size(); ++s)
-            lines.insert(lines.end(), slots_.begin() + static_cast<std::ptrdiff_t>(s * slot_),
-                         slots_.begin() + static_cast<std::ptrdiff_t>(s * slot_ + length_[s]));
-    }
+    bool overflow = false;
+    std::string_view lead;  // what stays before the first line
 
 private:
     static constexpr size_t none = static_cast<size_t>(-1);
+
+    bool findable(size_t i) const {
+        std::string_view names = plan_.names(plan_.objects[i]);
+        return names.empty() || names[0] != ' ';
+    }
 
     // For each planned section, the first planned section whose Names=
     // line the edits find for it: a section finds the first section whose
@@ -520,19 +576,19 @@ private:
         return owners;
     }
 
-    Line* section(size_t s) { return &slots_[s * slot_]; }
-    bool isLast(size_t s) const { return s + 1 == length_.size(); }
+    Line* section(size_t s) { return &lines_[base_[s]]; }
+    bool isLast(size_t s) const { return s + 1 == base_.size(); }
 
     // Lines before section s as rewriting leaves them: the old lines end in
     // LF with an empty line before each opener, and so do the lines of the
     // earlier sections.
     void settleBefore(size_t s) {
-        lead_ = {};
+        lead = {};
         if (!oldSettled_) {
-            for (size_t i = 0; i + 1 < old_.size(); ++i) old_[i].sep = opens(old_[i + 1]) ? "\n\n" : "\n";
+            for (size_t i = 0; i + 1 < oldCount_; ++i) lines_[i].sep = opens(lines_[i + 1]) ? "\n\n" : "\n";
             oldSettled_ = true;
         }
-        if (!old_.empty()) old_.back().sep = "\n\n";  // a section follows
+        if (oldCount_ > 0) lines_[oldCount_ - 1].sep = "\n\n";  // a section follows
         for (size_t k = 0; k < unsettled_.size();) {
             size_t d = unsettled_[k];
             if (d >= s) {
@@ -546,66 +602,88 @@ private:
         }
     }
 
+    bool isUnsettled(size_t s) const { return std::find(unsettled_.begin(), unsettled_.end(), s) != unsettled_.end(); }
+
     void noteUnsettled(size_t s) {
         const Line* lines = section(s);
         size_t checked = isLast(s) ? length_[s] - 1 : length_[s];
         for (size_t t = 0; t < checked; ++t) {
             if (lines[t].sep != (t + 1 < length_[s] ? "\n" : "\n\n")) {
-                if (std::find(unsettled_.begin(), unsettled_.end(), s) == unsettled_.end()) unsettled_.push_back(s);
+                if (!isUnsettled(s)) unsettled_.push_back(s);
                 return;
             }
         }
     }
 
     // No section of the names: a new one at the end, after an empty line.
-    size_t appendSection(std::string_view keyLine) {
-        size_t s = length_.size();
+    size_t appendSection(const PlannedLine& l, size_t capacity) {
+        size_t s = base_.size();
         settleBefore(s);
         if (s > 0) section(s - 1)[length_[s - 1] - 1].sep = "\n\n";
-        slots_.resize(slots_.size() + slot_);
+        if (free_ + capacity > lines_.size()) {  // cannot happen: the slots were counted
+            overflow = true;
+            return s;
+        }
+        base_.push_back(free_);
+        free_ += capacity;
+        capacity_.push_back(capacity);
         length_.push_back(2);
+        present_.push_back(std::uint32_t{1} << l.key);
         Line* lines = section(s);
         lines[0] = {"[Object]", "\n"};
-        lines[1] = {keyLine, {}};
+        lines[1] = {plan_.text(l), {}};
         return s;
     }
 
     // The key's line in section s replaced, or added at the section's end.
-    void setKeyIn(size_t s, std::string_view key, std::string_view keyLine) {
+    void setKeyIn(size_t s, const PlannedLine& l) {
+        if (overflow) return;
         settleBefore(s);
         Line* lines = section(s);
         lines[0].sep = "\n";
         size_t n = length_[s];
-        for (size_t t = 1; t < n; ++t) {
-            if (prfedit::startsWithNoCase(lines[t].text, key)) {
-                lines[t].text = keyLine;
-                if (!lines[t].sep.empty()) lines[t].sep = keeper_.crLfThenRest(lines[t].sep);
-                noteUnsettled(s);
-                return;
+        std::uint32_t bit = std::uint32_t{1} << l.key;
+        if (present_[s] & bit) {
+            std::string_view key = plan_.key(l);
+            for (size_t t = 1; t < n; ++t) {
+                if (prfedit::startsWithNoCase(lines[t].text, key)) {
+                    lines[t].text = plan_.text(l);
+                    if (!lines[t].sep.empty()) lines[t].sep = keeper_.crLfThenRest(lines[t].sep);
+                    noteUnsettled(s);
+                    return;
+                }
+                lines[t].sep = "\n";
             }
-            lines[t].sep = "\n";
+        } else {
+            // The key is missing: every line of the section is rewritten.
+            auto unsettled = std::find(unsettled_.begin(), unsettled_.end(), s);
+            if (unsettled != unsettled_.end()) {
+                for (size_t t = 1; t < n; ++t) lines[t].sep = "\n";
+                *unsettled = unsettled_.back();
+                unsettled_.pop_back();
+            } else {
+                lines[n - 1].sep = "\n";
+            }
         }
-        if (n == slot_) {  // cannot happen: a section holds each key once
+        if (n == capacity_[s]) {  // cannot happen: a section holds each key once
             overflow = true;
             return;
         }
-        lines[n] = {keyLine, "\n\n"};
+        lines[n] = {plan_.text(l), "\n\n"};
         length_[s] = n + 1;
-        noteUnsettled(s);
+        present_[s] |= bit;
     }
 
-    std::vector<Line>& old_;
+    std::vector<Line>& lines_;
     const SavePlan& plan_;
     Keeper& keeper_;
-    const size_t slot_;          // the most lines a section can hold: its header and every key
-    std::vector<Line> slots_;
-    std::vector<size_t> length_;
+    const size_t oldCount_;
+    const std::vector<size_t> owners_;
+    size_t free_ = 0, fullSlot_ = 0;
+    std::vector<size_t> base_, capacity_, length_;  // each section's first line, room and lines
+    std::vector<std::uint32_t> present_;            // the keys each section holds
     std::vector<size_t> unsettled_;
     bool oldSettled_ = false;
-
-public:
-    std::string_view lead_;  // what stays before the first line
-    bool overflow = false;
 };
 
 // The whole-profile keys, set one after the other on the lines.
@@ -669,17 +747,16 @@ public:
             mark_ = openerNormal ? j + 2 : j + 1;
     }
 
-    std::string text() const {
+    void text(std::string& out) const {
         size_t size = lead_.size();
         for (const Line& l : lines_) size += l.text.size() + l.sep.size();
-        std::string out;
+        out.clear();
         out.reserve(size + 2);
         out += lead_;
         for (const Line& l : lines_) {
             out += l.text;
             out += l.sep;
         }
-        return out;
     }
 
 private:
@@ -714,35 +791,73 @@ private:
     size_t mark_ = 0;                                           // lines before it end as rewriting ends them
 };
 
-std::string applyOnePass(std::string_view oldBytes, const SavePlan& plan) {
+// What a save works in, kept from one save to the next so that saving a
+// profile again takes no fresh memory (up to a bound).
+struct Workspace {
+    SavePlan plan;
+    std::vector<Line> lines;
+    std::string out;
+
+    void trim() {
+        constexpr size_t keep = size_t{16} << 20;
+        if (plan.arena.capacity() + out.capacity() + lines.capacity() * sizeof(Line) +
+                plan.objectLines.capacity() * sizeof(PlannedLine) >
+            keep)
+            *this = Workspace();
+    }
+};
+
+Workspace& workspace() {
+    static Workspace w;
+    return w;
+}
+
+void applyOnePass(std::string_view oldBytes, const SavePlan& plan, std::vector<Line>& lines, std::string& out) {
     Keeper keeper;
     std::string_view lead;
-    std::vector<Line> lines;
-    splitLines(oldBytes, lead, lines);
-    for (const char* header : {"[Object]", "[Location]", "[Actions]"}) removeSections(header, lead, lines, keeper);
+    lines.clear();
+    splitLinesWithout(oldBytes, "[Object]", lead, lines, keeper);
+    for (const char* header : {"[Location]", "[Actions]"}) removeSections(header, lead, lines, keeper);
     if (!plan.objects.empty()) {
         ObjectSections objects(lines, plan, keeper);
-        objects.lead_ = lead;
+        objects.lead = lead;
         objects.build();
-        if (objects.overflow) return applyKeyByKey(oldBytes, plan);
-        lines.reserve(lines.size() + plan.objectLines.size() + plan.objects.size() + plan.settings.size() + 20);
-        objects.appendTo(lines);
-        lead = objects.lead_;
+        if (objects.overflow) {
+            out = applyKeyByKey(oldBytes, plan);
+            return;
+        }
+        lead = objects.lead;
     }
     SettingLines settings(lead, lines, keeper);
     for (const PlannedSetting& p : plan.settings) settings.setKey(p.header, plan.key(p.line), plan.text(p.line));
-    std::string out = settings.text();
+    settings.text(out);
     endWithLineEnd(out);
-    return out;
 }
 
 }  // namespace
 
-std::string profileFileText(std::string_view oldBytes) {
-    SavePlan plan = planSave(false);
+std::string_view composeProfileText(std::string_view oldBytes) {
+    Workspace& w = workspace();
+    planSave(w.plan, false);
     // A value with a line end in it adds lines of its own to the text; only
     // the key-by-key edits follow where those go.
-    return plan.lineEndInValue ? applyKeyByKey(oldBytes, plan) : applyOnePass(oldBytes, plan);
+    if (w.plan.lineEndInValue)
+        w.out = applyKeyByKey(oldBytes, w.plan);
+    else
+        applyOnePass(oldBytes, w.plan, w.lines, w.out);
+    return w.out;
 }
 
-std::string profileFileTextKeyByKey(std::string_view oldBytes) { return applyKeyByKey(oldBytes, planSave(true)); }
+void releaseProfileText() { workspace().trim(); }
+
+std::string profileFileText(std::string_view oldBytes) {
+    std::string text(composeProfileText(oldBytes));
+    releaseProfileText();
+    return text;
+}
+
+std::string profileFileTextKeyByKey(std::string_view oldBytes) {
+    SavePlan plan;
+    planSave(plan, true);
+    return applyKeyByKey(oldBytes, plan);
+}

@@ -275,7 +275,9 @@ int writeProfile(const char* name, bool fresh) {
     if (!followLinks(completed, target)) return failed(4, completed);
 
     // The old file: it must be a regular file that can be read and written.
-    std::string oldBytes;
+    // Its bytes go into a buffer kept for the next save.
+    static std::string oldBytes;
+    oldBytes.clear();
     struct stat old {};
     bool existed = false;
     int fileFd = ::open(target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
@@ -298,6 +300,8 @@ int writeProfile(const char* name, bool fresh) {
     auto finish = [&](int result) {
         if (fileFd >= 0) ::close(fileFd);
         ::close(dirFd);
+        releaseProfileText();
+        if (oldBytes.capacity() > (size_t{16} << 20)) std::string().swap(oldBytes);
         return result == 0 ? 0 : failed(result, completed);
     };
 
@@ -321,7 +325,7 @@ int writeProfile(const char* name, bool fresh) {
     }
 
     getSettingsData();
-    std::string bytes = profileFileText(fresh ? std::string_view() : std::string_view(oldBytes));
+    std::string_view bytes = composeProfileText(fresh ? std::string_view() : std::string_view(oldBytes));
     FileSizeSignalIgnored sizeLimitReported;
 
     if (inPlace) return finish(overwriteInPlace(fileFd, bytes, oldBytes) ? 0 : 8);

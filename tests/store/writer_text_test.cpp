@@ -30,6 +30,7 @@ std::string randomOldFile(std::mt19937& rng) {
         "Father=3",       "CC=",              "ChModTo=644",   "[Priority]",      "=",
         "[Foo]",          "bar=1",            "Names= ",       "Names=  /a",      "[Object]x",
         "Names=c:",       "x",                "ab",            "[",               "Names=*/home",
+        "a[b",            "[[x",              "[Object][",
     };
     static const char* oldLines[] = {
         "[Location]",  "List=*/home;/tmp", "SubDirectories=Yes", "[Objects]", "Memory=No", "FileMask=2",
