@@ -51,27 +51,6 @@ int failed(int result, const std::string& name) {
     return result;
 }
 
-// A file-size limit makes a write fail with EFBIG instead of killing the
-// program while the writer runs.
-class FileSizeSignalIgnored {
-public:
-    FileSizeSignalIgnored() {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        active_ = ::sigaction(SIGXFSZ, &ignore, &previous_) == 0;
-    }
-    ~FileSizeSignalIgnored() {
-        if (active_) ::sigaction(SIGXFSZ, &previous_, nullptr);
-    }
-    FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
-    FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
-
-private:
-    struct sigaction previous_ {};
-    bool active_ = false;
-};
-
 // Writes bytes at offset; done counts what reached the file. False (errno
 // set) when a write fails.
 bool putBytes(int fd, std::string_view bytes, off_t offset, size_t& done) {
