@@ -55,8 +55,10 @@ std::string randomOldFile(std::mt19937& rng) {
 void randomProfile(std::mt19937& rng) {
     setProfileDefaults();
     static const char* names[] = {"/home", "/usr", "/tmp", "c:", "D:\\", "/var/log", "/opt", "/srv",
-                                  "/mnt",  " /usr", " ", "  ", "/x;", "/x", "e:", "/Home"};
-    static const char* masks[] = {"*.txt *.cmd", "*.cmd;*.txt", "*.txt *.txt", "*.txt *.exe", "", "*.cmd *.cmd"};
+                                  "/mnt",  " /usr", " ", "  ", "/x;", "/x", "e:", "/Home",
+                                  "/a\nMemory=Yes", "/b\r\n", "/c\r\rx", "/d\nNames=/e"};
+    static const char* masks[] = {"*.txt *.cmd", "*.cmd;*.txt", "*.txt *.txt", "*.txt *.exe", "", "*.cmd *.cmd",
+                                  "*.a\nPacked=No", "*.b\n\n"};
     static const char* dirs[] = {"", "/a*/b", "/b /a", "/a /a", "/a"};
     int records = std::uniform_int_distribution<int>(1, 8)(rng);
     ObjectRecord* r = objectList;
@@ -79,7 +81,19 @@ void randomProfile(std::mt19937& rng) {
     ProfileSettings.ScanDelay = static_cast<std::int32_t>(rng() % 3) - 1;
     ProfileSettings.infectedActions.ChModTo = rng() % 2 ? -1 : 0644;
     if (rng() % 3 == 0) ProfileSettings.infectedActions.NewExtension = "bak";
-    if (rng() % 50 == 0) ProfileSettings.ReportFileName = "a\r\n[Options]\nb";  // lines of its own
+    // Values with line ends make lines of their own, some like key lines.
+    static const char* reportNames[] = {"a\r\n[Options]\nb", "r.txt\nAppend=Yes", "r.txt\n", "\r\nx\r\n\r\n",
+                                        "report.txt"};
+    if (rng() % 8 == 0) ProfileSettings.ReportFileName = pick(rng, reportNames);
+    if (rng() % 16 == 0) ProfileSettings.SendTo = "me\nCC=you";
+}
+
+// Where two texts first differ, with some bytes around it.
+std::string firstDifference(const std::string& a, const std::string& b) {
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    size_t from = i > 60 ? i - 60 : 0;
+    return "at byte " + std::to_string(i) + ":\n" + a.substr(from, 120) + "\n---- against ----\n" + b.substr(from, 120);
 }
 
 TEST(WriterText, OnePassGivesTheBytesOfTheKeyByKeyEdits) {
@@ -89,7 +103,7 @@ TEST(WriterText, OnePassGivesTheBytesOfTheKeyByKeyEdits) {
         std::string old = randomOldFile(rng);
         std::string slow = profileFileTextKeyByKey(old);
         std::string fast = profileFileText(old);
-        ASSERT_EQ(fast, slow) << "round " << round << " old file:\n" << old;
+        ASSERT_TRUE(fast == slow) << "round " << round << " old file:\n" << old << "\n" << firstDifference(fast, slow);
         ASSERT_EQ(profileFileText(fast), profileFileTextKeyByKey(fast)) << "round " << round;
     }
     setProfileDefaults();
