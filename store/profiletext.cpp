@@ -556,7 +556,12 @@ void removeSections(std::string_view header, std::string_view& lead, std::vector
 class ObjectSections {
 public:
     ObjectSections(std::vector<Line>& lines, const SavePlan& plan, Keeper& keeper)
-        : lines_(lines), plan_(plan), keeper_(keeper), oldCount_(lines.size()), owners_(sectionOwners()) {
+        : lines_(lines),
+          plan_(plan),
+          keeper_(keeper),
+          oldCount_(lines.size()),
+          findable_(findableSections()),
+          owners_(sectionOwners()) {
         // A section that its names find may take every key; one that no
         // names find holds the one key it was made for.
         const size_t full = writtenKeys(true).size() + 1;
@@ -629,9 +634,15 @@ private:
     // A names text that begins with a blank or holds a line end equals no
     // Names= value as the edits read it (leading blanks skipped, up to the
     // line's end), so each of its keys goes into a new section of its own.
-    bool findable(size_t i) const {
-        std::string_view names = plan_.names(plan_.objects[i]);
-        return names.empty() || (names[0] != ' ' && !holdsLineEnd(names));
+    bool findable(size_t i) const { return findable_[i]; }
+
+    std::vector<char> findableSections() const {
+        std::vector<char> findable(plan_.objects.size());
+        for (size_t i = 0; i < findable.size(); ++i) {
+            std::string_view names = plan_.names(plan_.objects[i]);
+            findable[i] = names.empty() || (names[0] != ' ' && !(plan_.lineEndInValue && holdsLineEnd(names)));
+        }
+        return findable;
     }
 
     // For each planned section, the first planned section whose Names=
@@ -640,12 +651,14 @@ private:
     // one matches an empty value).
     std::vector<size_t> sectionOwners() const {
         const size_t n = plan_.objects.size();
-        auto stripped = [&](size_t i) {
+        std::vector<std::string_view> values(n);
+        for (size_t i = 0; i < n; ++i) {
             std::string_view v = plan_.names(plan_.objects[i]);
-            v = v.substr(0, std::min(v.find('\r'), v.find('\n')));
+            if (plan_.lineEndInValue) v = v.substr(0, std::min(v.find('\r'), v.find('\n')));
             while (!v.empty() && v[0] == ' ') v.remove_prefix(1);
-            return v;
-        };
+            values[i] = v;
+        }
+        auto stripped = [&](size_t i) { return values[i]; };
         std::vector<size_t> order(n);
         std::iota(order.begin(), order.end(), size_t{0});
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return stripped(a) < stripped(b); });
@@ -786,6 +799,7 @@ private:
     const SavePlan& plan_;
     Keeper& keeper_;
     const size_t oldCount_;
+    const std::vector<char> findable_;  // whether a Names= line can equal the section's names text
     const std::vector<size_t> owners_;
     size_t free_ = 0, fullSlot_ = 0;
     std::vector<size_t> base_, capacity_, length_;  // each section's first line, room and lines
