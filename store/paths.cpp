@@ -274,6 +274,7 @@ int copyFileInto(const char* source, int dirFd, const std::string& name, bool re
         return -1;
     }
     int result = 0;
+    FileSizeSignalIgnored sizeLimitReported;
     std::vector<char> block(8192);
     for (;;) {
         ssize_t n = ::read(from, block.data(), block.size());

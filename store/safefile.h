@@ -3,6 +3,7 @@
 // so readers see either the old file or the whole new one.
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <string>
@@ -12,6 +13,27 @@ struct FileOwner {
     bool set = false;
     uid_t uid = 0;
     gid_t gid = 0;
+};
+
+// While it lives, a file-size limit makes a write fail with EFBIG instead
+// of killing the program, so that the writer can report it and clean up.
+class FileSizeSignalIgnored {
+public:
+    FileSizeSignalIgnored() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        active_ = ::sigaction(SIGXFSZ, &ignore, &previous_) == 0;
+    }
+    ~FileSizeSignalIgnored() {
+        if (active_) ::sigaction(SIGXFSZ, &previous_, nullptr);
+    }
+    FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+    FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+private:
+    struct sigaction previous_ {};
+    bool active_ = false;
 };
 
 // A fresh temporary name for name: ".<name>.<6 hex digits><ending>".

@@ -39,8 +39,15 @@ int saveProfileFresh(const char* name);
 // file) from the profile in memory; getSettingsData is not called.
 std::string profileFileText(std::string_view oldBytes);
 
-// The same by applying every key edit to the whole text one after the other
-// (the slow, obviously faithful way; for tests and benchmarks).
+// The same text, in a buffer of the writer's own that stays valid until the
+// next call; releaseProfileText lets the writer drop its buffers when they
+// have grown large, and keep them for the next save otherwise.
+std::string_view composeProfileText(std::string_view oldBytes);
+void releaseProfileText();
+
+// The same by comparing every record with every later one and applying
+// every key edit to the whole text one after the other (the slow, obviously
+// faithful way; for tests and benchmarks).
 std::string profileFileTextKeyByKey(std::string_view oldBytes);
 
 // Test seams. The first is called once the temporary file holds the whole
