@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../store/files_util.h"
+#include "commands_fixture.h"
 #include "app/app.h"
 #include "app/commands.h"
 #include "app/logcmds.h"
@@ -27,36 +27,14 @@ using namespace filetest;
 
 namespace {
 
-class FileCommands : public ::testing::Test {
+class FileCommands : public CommandFolder {
 protected:
+    FileCommands() { withApplication = true; }
     void SetUp() override {
-        char here[4096];
-        ASSERT_NE(::getcwd(here, sizeof here), nullptr);
-        oldCwd = here;
-        startDir = dir.path + "/";
-        ASSERT_EQ(::chdir(dir.path.c_str()), 0);
-        term = openHeadless(80, 25);
-        scanRequested = 0;
-        app = new TRUX32TVPrg("", "");
-        setErrorBoxSink([this](const std::string& m) {
-            boxes.push_back(m);
-            return 0;
-        });
-        setProfileDefaults();
-        addPath(objectList, "/home", 1);
+        CommandFolder::SetUp();
         refreshLocationList();
         settingsModified = 1;
     }
-    void TearDown() override {
-        TObject::destroy(app);
-        TScreen::close();
-        setErrorBoxSink(nullptr);
-        if (::chdir(oldCwd.c_str()) != 0) ADD_FAILURE() << "cannot return to " << oldCwd;
-        startDir.clear();
-        ProfileSettings.ReportFileName.clear();
-        settingsModified = 0;
-    }
-    bool shows(const std::string& text) { return term->screenText().find(text) != std::string::npos; }
     // Runs the command with the keys (text typed as it stands); inspect sees
     // the screen once they are used up.
     void run(ushort command, const std::vector<std::string>& input, const std::function<void()>& inspect = nullptr) {
@@ -75,12 +53,6 @@ protected:
             for (ObjectName* n = r->firstName; n; n = n->next) all.push_back(n->name);
         return all;
     }
-
-    TempDir dir;
-    std::string oldCwd;
-    THeadlessTerminal* term = nullptr;
-    TRUX32TVPrg* app = nullptr;
-    std::vector<std::string> boxes;
 };
 
 TEST_F(FileCommands, SaveAsAsksBeforeOverwritingTheCompletedNameAndNoKeepsFileAndChanges) {

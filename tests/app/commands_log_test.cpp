@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../store/files_util.h"
+#include "commands_fixture.h"
 #include "app/logcmds.h"
 #include "store/frontend.h"
 #include "store/profile.h"
@@ -17,33 +17,7 @@ using namespace filetest;
 
 namespace {
 
-class LogCommands : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char here[4096];
-        ASSERT_NE(::getcwd(here, sizeof here), nullptr);
-        oldCwd = here;
-        startDir = dir.path + "/";
-        setErrorBoxSink([this](const std::string& m) {
-            boxes.push_back(m);
-            return 0;
-        });
-    }
-    void TearDown() override {
-        setErrorBoxSink(nullptr);
-        if (::chdir(oldCwd.c_str()) != 0) ADD_FAILURE() << "cannot return to " << oldCwd;
-        startDir.clear();
-        ProfileSettings.ReportFileName.clear();
-    }
-    std::string cwd() {
-        char here[4096];
-        return ::getcwd(here, sizeof here) ? std::string(here) : std::string();
-    }
-
-    TempDir dir;
-    std::string oldCwd;
-    std::vector<std::string> boxes;
-};
+using LogCommands = CommandFolder;
 
 TEST_F(LogCommands, TheReportFilesFolderCountsFromTheStartUpFolder) {
     const std::pair<std::string, std::string> cases[] = {

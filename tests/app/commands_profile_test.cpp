@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../store/files_util.h"
+#include "commands_fixture.h"
 #include "store/modified.h"
 #include "app/profilecmds.h"
 #include "store/frontend.h"
@@ -25,30 +25,11 @@ using namespace filetest;
 
 namespace {
 
-class ProfileCommands : public ::testing::Test {
+class ProfileCommands : public CommandFolder {
 protected:
     void SetUp() override {
-        char here[4096];
-        ASSERT_NE(::getcwd(here, sizeof here), nullptr);
-        oldCwd = here;
-        startDir = dir.path + "/";
-        setProfileDefaults();
-        addPath(objectList, "/home", 1);
+        CommandFolder::SetUp();
         settingsModified = 1;
-        scanRequested = 0;
-        setErrorBoxSink([this](const std::string& m) {
-            boxes.push_back(m);
-            return 0;
-        });
-    }
-    void TearDown() override {
-        setErrorBoxSink(nullptr);
-        if (::chdir(oldCwd.c_str()) != 0) ADD_FAILURE() << "cannot return to " << oldCwd;
-        startDir.clear();
-        scanProfilePath.clear();
-        DefaultProfile = "defUnix.prf";
-        settingsModified = 0;
-        scanRequested = 0;
     }
     // What a save of the profile in memory writes into a missing file.
     std::string freshBytes() {
@@ -58,10 +39,6 @@ protected:
         ::unlink(probe.c_str());
         return bytes;
     }
-
-    TempDir dir;
-    std::string oldCwd;
-    std::vector<std::string> boxes;
 };
 
 TEST_F(ProfileCommands, FileExistsForFilesAndFoldersButNotForMissingOrDanglingNames) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../store/files_util.h"
+#include "commands_fixture.h"
 #include "app/app.h"
 #include "app/commands.h"
 #include "store/modified.h"
@@ -24,36 +24,13 @@ using namespace filetest;
 
 namespace {
 
-class ScanCommand : public ::testing::Test {
+class ScanCommand : public CommandFolder {
 protected:
+    ScanCommand() { withApplication = true; }
     void SetUp() override {
-        char here[4096];
-        ASSERT_NE(::getcwd(here, sizeof here), nullptr);
-        oldCwd = here;
-        startDir = dir.path + "/";
+        CommandFolder::SetUp();
         scanProfilePath = "scan.prf";
-        term = openHeadless(80, 25);
-        scanRequested = 1;
-        app = new TRUX32TVPrg("", "");
-        setErrorBoxSink([this](const std::string& m) {
-            boxes.push_back(m);
-            return 0;
-        });
-        setProfileDefaults();
-        addPath(objectList, "/home", 1);
     }
-    void TearDown() override {
-        TObject::destroy(app);
-        TScreen::close();
-        setErrorBoxSink(nullptr);
-        if (::chdir(oldCwd.c_str()) != 0) ADD_FAILURE() << "cannot return to " << oldCwd;
-        startDir.clear();
-        scanProfilePath.clear();
-        DefaultProfile = "defUnix.prf";
-        settingsModified = 0;
-        scanRequested = 0;
-    }
-    bool shows(const std::string& text) { return term->screenText().find(text) != std::string::npos; }
     // Runs the command; answer (when not 0) answers the quit question. The
     // result tells whether the question came and whether the run ended by
     // the command's own quit.
@@ -74,12 +51,6 @@ protected:
         });
         return o;
     }
-
-    TempDir dir;
-    std::string oldCwd;
-    THeadlessTerminal* term = nullptr;
-    TRUX32TVPrg* app = nullptr;
-    std::vector<std::string> boxes;
 };
 
 TEST_F(ScanCommand, ADeclinedQuitKeepsTheRequestAndASecondScanNowWithdrawsItWithoutWriting) {

@@ -70,6 +70,13 @@ protected:
             return !rows.empty() && rows[0].size() >= 79 && matchesShape(rows[0].substr(71, 8), "##:##:##");
         })) << term->screenText();
     }
+    // A change on the Options page: "Scan subdirectories at end" marked.
+    void scanSubfoldersAtEnd() {
+        term->keys({"M-o"});
+        waitFor("Scan subdirectories at end");
+        term->keys({"M-d"});
+        waitFor("[X] Scan subdirectories at end");
+    }
     // Opens the File menu and chooses the item of the letter.
     void fileMenu(const std::string& letter, const std::string& shown) {
         term->keys({"M-f"});
@@ -171,10 +178,7 @@ TEST_F(Session, AWholeSessionEndsWithScanNowAndTheScanFileHoldsExactlyTheEditedP
     term->keys({"Enter"});
     waitFor("+ " + extra);
 
-    term->keys({"M-o"});
-    waitFor("Scan subdirectories at end");
-    term->keys({"M-d"});
-    waitFor("[X] Scan subdirectories at end");
+    scanSubfoldersAtEnd();
 
     term->keys({"M-r"});
     waitFor("[X] Extended report");
@@ -214,10 +218,7 @@ TEST_F(Session, AWholeSessionEndsWithScanNowAndTheScanFileHoldsExactlyTheEditedP
 TEST_F(Session, SaveAsOntoAnExistingFileAnsweredNoLeavesItAndExitStillAsks) {
     put("keep.prf", "[Options]\r\nSound=Yes\r\n");
     start("");
-    term->keys({"M-o"});
-    waitFor("Scan subdirectories at end");
-    term->keys({"M-d"});
-    waitFor("[X] Scan subdirectories at end");
+    scanSubfoldersAtEnd();
     fileMenu("a", "Save profile...");
     type("keep");
     term->keys({"Enter"});
@@ -232,10 +233,7 @@ TEST_F(Session, SaveAsOntoAnExistingFileAnsweredNoLeavesItAndExitStillAsks) {
 TEST_F(Session, LoadProfileThenExitDoesNotAsk) {
     put("other.prf", "[Object]\r\nNames=*/srv/other\r\n");
     start("");
-    term->keys({"M-o"});
-    waitFor("Scan subdirectories at end");
-    term->keys({"M-d"});
-    waitFor("[X] Scan subdirectories at end");
+    scanSubfoldersAtEnd();
     fileMenu("l", "Load profile...");
     type("other.prf");
     term->keys({"Enter"});
@@ -254,10 +252,7 @@ TEST_F(Session, SaveAsDefaultWritesBackTheProfileLoadedFromTheUsersFolder) {
     std::string expected = expectedProfile(mine, [] { ProfileSettings.ScanSubDirAtEnd = 1; }, false);
     start("");
     waitFor("+ /home/mine");
-    term->keys({"M-o"});
-    waitFor("Scan subdirectories at end");
-    term->keys({"M-d"});
-    waitFor("[X] Scan subdirectories at end");
+    scanSubfoldersAtEnd();
     fileMenu("s", "Settings");
     term->waitUntil([&](const std::vector<std::string>&) { return readAll(mine) == expected; });
     EXPECT_EQ(readAll(mine), expected);
@@ -269,10 +264,7 @@ TEST_F(Session, SaveAsDefaultWritesBackTheProfileLoadedFromTheUsersFolder) {
 TEST_F(Session, ASaveIntoAReadOnlyFolderShowsTheErrorChangesNoFileAndExitStillAsks) {
     std::string before = readAll(box.work + "/defUnix.prf");
     start("", readOnlyPrefix(box.work + "/defUnix.prf"));
-    term->keys({"M-o"});
-    waitFor("Scan subdirectories at end");
-    term->keys({"M-d"});
-    waitFor("[X] Scan subdirectories at end");
+    scanSubfoldersAtEnd();
     // Save As: the file dialog itself refuses a name that cannot be created.
     fileMenu("a", "Save profile...");
     type("new");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "commands_fixture.h"
 #include "app/app.h"
 #include "app/commands.h"
 #include "app/pages.h"
@@ -23,21 +24,9 @@
 
 namespace {
 
-class PropertyDialog : public ::testing::Test {
+class PropertyDialog : public CommandFolder {
 protected:
-    void SetUp() override {
-        term = openHeadless(80, 25);
-        scanRequested = 0;
-        app = new TRUX32TVPrg("", "");
-        setProfileDefaults();
-        addPath(objectList, "/home", 1);
-        settingsModified = 0;
-    }
-    void TearDown() override {
-        TObject::destroy(app);
-        TScreen::close();
-        settingsModified = 0;
-    }
+    PropertyDialog() { withApplication = true; }
     // Runs a dialog for record with the title path, the keys queued; inspect
     // sees it once the keys are used up. The run's result.
     ushort run(ObjectRecord* record, const char* path, std::initializer_list<ushort> keys,
@@ -54,8 +43,6 @@ protected:
         return result;
     }
 
-    THeadlessTerminal* term = nullptr;
-    TRUX32TVPrg* app = nullptr;
 };
 
 

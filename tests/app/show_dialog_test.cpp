@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "commands_fixture.h"
 #include "app/app.h"
 #include "app/commands.h"
 #include "app/logcmds.h"
@@ -21,20 +22,16 @@
 
 namespace {
 
-class ShowingDialog : public ::testing::Test {
+class ShowingDialog : public CommandFolder {
 protected:
+    ShowingDialog() { withApplication = true; }
     void SetUp() override {
-        term = openHeadless(80, 25);
-        scanRequested = 0;
-        app = new TRUX32TVPrg("", "");
+        CommandFolder::SetUp();
         ProfileSettings.showFlags = 0x7E;
-        settingsModified = 0;
     }
     void TearDown() override {
-        TObject::destroy(app);
-        TScreen::close();
+        CommandFolder::TearDown();
         ProfileSettings.showFlags = 0;
-        settingsModified = 0;
     }
     // Opens the dialog and types keys; the marks shown once the keys are
     // used up (-1 when the dialog is closed by then).
@@ -48,8 +45,6 @@ protected:
         return marks;
     }
 
-    THeadlessTerminal* term = nullptr;
-    TRUX32TVPrg* app = nullptr;
 };
 
 TEST_F(ShowingDialog, OpensAt80x25WithEveryMarkButCleanObjectsAndTheFocusOnAccept) {
