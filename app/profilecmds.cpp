@@ -4,16 +4,16 @@
 #include <unistd.h>
 
 #include "app/commands.h"
-#include "store/modified.h"
 #include "app/pages.h"
 #include "app/transfer.h"
 #include "controls/filedialog.h"
 #include "store/frontend.h"
 #include "store/i18n.h"
 #include "store/ini.h"
-#include "store/startup.h"
+#include "store/modified.h"
 #include "store/profile.h"
 #include "store/reader.h"
+#include "store/startup.h"
 #include "store/writer.h"
 #include "tv/msgbox.h"
 #include "tv/program.h"
@@ -70,19 +70,6 @@ bool scanNowStep() {
     return true;
 }
 
-namespace {
-
-// Posts the quit command, which meets the quit question like Exit.
-void postQuit(TProgram& app) {
-    TEvent quit{};
-    quit.what = evCommand;
-    quit.message.command = cmQuit;
-    quit.message.infoPtr = &app;
-    app.putEvent(quit);
-}
-
-}  // namespace
-
 bool chooseFile(TProgram& app, TFileDialogs*& dialog, TFileDialogs* (*make)(), std::string& name) {
     if (!dialog) {
         dialog = static_cast<TFileDialogs*>(app.validView(make()));
@@ -116,6 +103,15 @@ TFileDialogs* makeLoadDialog() {
 
 TFileDialogs* makeSaveDialog() {
     return new TFileDialogs("*.prf", tr("Save profile..."), tr("~P~rofile name"), fdSaveButton, 101);
+}
+
+// Posts the quit command, which meets the quit question like Exit.
+void postQuit(TProgram& app) {
+    TEvent quit{};
+    quit.what = evCommand;
+    quit.message.command = cmQuit;
+    quit.message.infoPtr = &app;
+    app.putEvent(quit);
 }
 
 bool overwriteConfirmed() {
