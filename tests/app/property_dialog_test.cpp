@@ -124,6 +124,26 @@ TEST_F(PropertyDialog, CancelEscAndAltNChangeNoRecord) {
     }
 }
 
+TEST_F(PropertyDialog, TypingInAnInputLineCountsAsAChange) {
+    for (auto input : {&PropertyControls::userMaskInput, &PropertyControls::excludeMaskInput,
+                       &PropertyControls::excludeDirInput}) {
+        settingsModified = 0;
+        currentObject = objectList;
+        TProperty* dialog = new TProperty(app, TRect(1, 1, 79, 24), nullptr);
+        dialog->setTitle("/home");
+        dialog->setRecordData(objectList);
+        EXPECT_EQ(settingsModified, 0);  // filling the dialog is no change
+        TInputLine* line = dialog->controls.*input;
+        line->owner->setCurrent(line, TGroup::normalSelect);
+        term->pushKeys({kbEnd, 'x', kbEsc});
+        EXPECT_EQ(execHeadless(app, dialog), cmCancel);
+        TObject::destroy(dialog);
+        EXPECT_EQ(settingsModified, 1);
+        EXPECT_EQ(objectList->UserMask, "");  // cancelled: the record keeps its texts
+        EXPECT_EQ(objectList->ExcludeMask, "*.txt *.cmd");
+    }
+}
+
 TEST_F(PropertyDialog, KeysTheControlsLeaveMoveTheFocusAlongTheButtonRow) {
     std::vector<std::string> seen;
     auto focused = [&](TProperty& d) {
