@@ -90,6 +90,18 @@ TEST_F(FileCommands, LoadProfileShowsTheNewProfileUnchangedAndAMissingOneChanges
     EXPECT_EQ(settingsModified, 0);
 }
 
+TEST_F(FileCommands, AKeptFileDialogListsTheStartUpFolderAfreshEachTime) {
+    writeFile(dir / "first.prf", "");
+    bool first = false, second = false;
+    run(cmLoadProfile, {}, [&] { first = shows("first.prf"); });
+    EXPECT_TRUE(first) << term->screenText();
+    writeFile(dir / "second.prf", "");
+    ASSERT_EQ(::chdir("/"), 0);  // the command changes back to the start-up folder
+    run(cmLoadProfile, {}, [&] { second = shows("second.prf"); });
+    EXPECT_TRUE(second) << term->screenText();
+    EXPECT_EQ(cwd(), dir.path);
+}
+
 TEST_F(FileCommands, ViewLogStartsInTheReportFolderAndKeepsOneWindowUntilTheUserClosesIt) {
     ::mkdir((dir / "logs").c_str(), 0755);
     writeFile(dir / "logs/report.txt", "first report line\nsecond line\n");
