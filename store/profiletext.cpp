@@ -728,14 +728,13 @@ private:
         Line* lines = section(s);
         lines[0] = {"[Object]", "\n"};
         lines[1] = {plan_.text(l), {}};
-        explode(s, 1);
+        if (plan_.lineEndInValue) explode(s, 1);
         return s;
     }
 
     // A key line whose text holds line ends becomes the lines it makes; a
     // piece that begins like a key is found as that key's line later.
     void explode(size_t s, size_t t) {
-        if (!plan_.lineEndInValue) return;
         Line* lines = section(s);
         if (!holdsLineEnd(lines[t].text)) return;
         size_t count = pieceCount(lines[t].text), n = length_[s];
@@ -769,7 +768,7 @@ private:
                     lines[t].text = plan_.text(l);
                     if (!lines[t].sep.empty()) lines[t].sep = keeper_.crLfThenRest(lines[t].sep);
                     noteUnsettled(s);
-                    explode(s, t);
+                    if (plan_.lineEndInValue) explode(s, t);
                     return;
                 }
                 lines[t].sep = "\n";
@@ -792,7 +791,7 @@ private:
         lines[n] = {plan_.text(l), "\n\n"};
         length_[s] = n + 1;
         present_[s] |= bit;
-        explode(s, n);
+        if (plan_.lineEndInValue) explode(s, n);
     }
 
     std::vector<Line>& lines_;
@@ -890,12 +889,16 @@ public:
     void text(std::string& out) const {
         size_t size = lead_.size();
         for (const Line& l : lines_) size += l.text.size() + l.sep.size();
-        out.clear();
-        out.reserve(size + 2);
-        out += lead_;
+        out.resize(size);
+        char* to = &out[0];
+        auto put = [&to](std::string_view bytes) {
+            if (!bytes.empty()) std::memcpy(to, bytes.data(), bytes.size());
+            to += bytes.size();
+        };
+        put(lead_);
         for (const Line& l : lines_) {
-            out += l.text;
-            out += l.sep;
+            put(l.text);
+            put(l.sep);
         }
     }
 
