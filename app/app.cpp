@@ -7,7 +7,9 @@
 #include "app/clock.h"
 #include "app/cmdline.h"
 #include "app/commands.h"
+#include "app/logcmds.h"
 #include "app/pages.h"
+#include "app/profilecmds.h"
 #include "app/startup.h"
 #include "app/switches.h"
 #include "app/transfer.h"
@@ -97,6 +99,7 @@ TRUX32TVPrg::~TRUX32TVPrg() {
         TObject::destroy(aboutDialog);
         aboutDialog = nullptr;
     }
+    releaseKeptDialogs();
     installSettingsTransfer(false);
     forgetSettingsPages();
     setErrorBoxSink(nullptr);
@@ -186,7 +189,8 @@ void TRUX32TVPrg::handleEvent(TEvent& event) {
         aboutBox();
         break;
     default:
-        return;
+        if (!runProfileCommand(*this, event.message.command) && !runWindowCommand(*this, event.message.command))
+            return;
     }
     clearEvent(event);
 }

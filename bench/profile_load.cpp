@@ -1,14 +1,22 @@
-// Loading profiles of 1, 100 and 1,000 "[Object]" groups.
+// Loading profiles of 1, 100 and 1,000 "[Object]" groups, against a
+// minimal parse of the same file in the same run: read it, cut it into
+// lines, look each key up in a hash table and keep its value.
 #include "store/profile.h"
 #include "store/reader.h"
 #include "store/startup.h"
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -60,6 +68,50 @@ void BM_LoadProfile(benchmark::State& state) {
     state.counters["records"] = records;
 }
 
+// The baseline: the file read whole, cut at CR and LF, every key line's
+// key looked up among the profile's key names and its value kept.
+void BM_BaselineParse(benchmark::State& state) {
+    const std::string path = profileWithGroups(static_cast<int>(state.range(0)));
+    static const char* names[] = {
+        "Names", "Memory", "Sectors", "Files", "FileMask", "UserMask", "ExcludeFiles", "ExcludeMask", "ExcludeDir",
+        "Packed", "Archives", "MailBases", "MailPlain", "Embedded", "InfectedAction", "BackupInfected",
+        "IfDisinfImpossible", "Warnings", "CodeAnalyser", "RedundantScan", "SubDirectories", "CrossFs",
+        "ScanRemovable", "LimitForProcess", "ScanDelay", "Symlinks", "Report", "ReportFileName", "RepCreateFlag",
+        "ShowOK", "InfectedCopy", "InfectedFolder", "ChModTo", "UseMemoryFiles", "TempPath", "SendMail", "SendTo",
+        "Sound", "UpdateInterval"};
+    std::unordered_map<std::string_view, int> keys;
+    for (int i = 0; i < static_cast<int>(sizeof names / sizeof *names); ++i) keys[names[i]] = i;
+    std::vector<std::string_view> values(keys.size());
+    std::string bytes;
+    for (auto _ : state) {
+        int fd = ::open(path.c_str(), O_RDONLY);
+        off_t size = ::lseek(fd, 0, SEEK_END);
+        bytes.resize(static_cast<size_t>(size));
+        if (::pread(fd, &bytes[0], bytes.size(), 0) != size) state.SkipWithError("read failed");
+        ::close(fd);
+        size_t sections = 0, pos = 0;
+        std::string_view text = bytes;
+        while (pos < text.size()) {
+            size_t end = text.find_first_of("\r\n", pos);
+            if (end == std::string_view::npos) end = text.size();
+            std::string_view line = text.substr(pos, end - pos);
+            pos = end + 1;
+            if (line.empty()) continue;
+            if (line[0] == '[') {
+                ++sections;
+                continue;
+            }
+            size_t eq = line.find('=');
+            if (eq == std::string_view::npos) continue;
+            auto found = keys.find(line.substr(0, eq));
+            if (found != keys.end()) values[static_cast<size_t>(found->second)] = line.substr(eq + 1);
+        }
+        benchmark::DoNotOptimize(sections);
+        benchmark::DoNotOptimize(values.data());
+    }
+}
+
+BENCHMARK(BM_BaselineParse)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadProfile)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "store/keys.h"
 
-#include <cstdio>
 #include <type_traits>
 
 namespace {
@@ -244,10 +243,18 @@ std::vector<KeyDescriptor> buildTable() {
     return t;
 }
 
-std::string numberText(const char* format, long value) {
-    char text[32];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
+// Appends value in decimal ("%ld") or octal ("%lo").
+void appendNumber(std::string& out, long value, unsigned base) {
+    char digits[32];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+    do {
+        *--p = static_cast<char>('0' + magnitude % base);
+        magnitude /= base;
+    } while (magnitude);
+    if (value < 0) *--p = '-';
+    out.append(p, static_cast<size_t>(end - p));
 }
 
 }  // namespace
@@ -270,50 +277,57 @@ const char* yesNo(std::uint8_t flag) { return flag ? "Yes" : "No"; }
 
 bool formatKeyValue(const KeyDescriptor& k, const KeyContext& context, std::string& value) {
     value.clear();
+    return appendKeyValue(k, context, value);
+}
+
+bool appendKeyValue(const KeyDescriptor& k, const KeyContext& context, std::string& out) {
     if (!k.written || k.kind == KeyKind::Names) return false;
     FieldRef field = k.field(context);
     if (auto p = std::get_if<std::uint8_t*>(&field)) {
         if (!*p) return false;
         std::uint8_t v = **p;
         switch (k.write) {
-            case KeyWrite::LowNibble: value = numberText("%ld", v & 0x0f); return true;
+            case KeyWrite::LowNibble: appendNumber(out, v & 0x0f, 10); return true;
             case KeyWrite::DisinfCode: {
                 // The digit comes from the code in actionCode, not from the field itself.
                 if (!context.record) return false;
                 int digit = disinfImpossibleFromCode(context.record->actionCode);
                 if (digit < 0) return false;
-                value = numberText("%ld", digit);
+                appendNumber(out, digit, 10);
                 return true;
             }
-            case KeyWrite::SymlinksMode: value = numberText("%ld", v & linkSymlinksMask); return true;
+            case KeyWrite::SymlinksMode: appendNumber(out, v & linkSymlinksMask, 10); return true;
             case KeyWrite::Plain: break;
         }
-        if (k.kind == KeyKind::Boolean) value = yesNo(v);
-        else if (k.kind == KeyKind::Bit) value = yesNo(static_cast<std::uint8_t>((v & k.mask) != 0));
-        else value = numberText("%ld", v);
+        if (k.kind == KeyKind::Boolean) out += yesNo(v);
+        else if (k.kind == KeyKind::Bit) out += yesNo(static_cast<std::uint8_t>((v & k.mask) != 0));
+        else appendNumber(out, v, 10);
         return true;
     }
     if (auto p = std::get_if<std::int32_t*>(&field)) {
         if (!*p) return false;
         std::int32_t v = **p;
         switch (k.kind) {
-            case KeyKind::Bit: value = yesNo(static_cast<std::uint8_t>((v & k.mask) != 0)); break;
-            case KeyKind::Octal: value = numberText("%lo", static_cast<long>(static_cast<std::uint32_t>(v))); break;
+            case KeyKind::Bit: out += yesNo(static_cast<std::uint8_t>((v & k.mask) != 0)); break;
+            case KeyKind::Octal: appendNumber(out, static_cast<long>(static_cast<std::uint32_t>(v)), 8); break;
             case KeyKind::FileMode:
-                value = v == -1 ? "No" : numberText("%lo", static_cast<long>(static_cast<std::uint32_t>(v)));
+                if (v == -1)
+                    out += "No";
+                else
+                    appendNumber(out, static_cast<long>(static_cast<std::uint32_t>(v)), 8);
                 break;
-            default: value = numberText("%ld", v); break;
+            default: appendNumber(out, v, 10); break;
         }
         return true;
     }
     if (auto p = std::get_if<std::string*>(&field)) {
         if (!*p) return false;
-        value = **p;
+        out += **p;
         return true;
     }
     if (auto p = std::get_if<std::optional<std::string>*>(&field)) {
         if (!*p) return false;
-        value = (*p)->value_or(std::string());
+        if (**p) out += ***p;
         return true;
     }
     return false;

@@ -91,6 +91,8 @@ const std::vector<const char*>& profileSections(Dialect dialect);
 // fields. False when the writer writes no line for it (a key that is only
 // read, Names, or IfDisinfImpossible whose code is none of the four).
 bool formatKeyValue(const KeyDescriptor& key, const KeyContext& context, std::string& value);
+// The same text appended to out (nothing appended when false).
+bool appendKeyValue(const KeyDescriptor& key, const KeyContext& context, std::string& out);
 
 // "Yes" when flag is not 0, else "No".
 const char* yesNo(std::uint8_t flag);

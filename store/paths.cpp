@@ -230,15 +230,19 @@ std::string baseNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-int createTempAt(int dirFd, const std::string& name, mode_t mode, std::string& tempName) {
+std::string tempNameFor(const std::string& name, const char* ending) {
     static unsigned counter = 0;
+    unsigned long mix = static_cast<unsigned long>(::getpid()) * 2654435761UL ^
+                        static_cast<unsigned long>(std::time(nullptr)) ^ (++counter * 40503UL) ^
+                        static_cast<unsigned long>(std::clock());
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, ".%06lx", mix & 0xffffffUL);
+    return "." + name + suffix + ending;
+}
+
+int createTempAt(int dirFd, const std::string& name, mode_t mode, std::string& tempName, const char* ending) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        unsigned long mix = static_cast<unsigned long>(::getpid()) * 2654435761UL ^
-                            static_cast<unsigned long>(std::time(nullptr)) ^ (++counter * 40503UL) ^
-                            static_cast<unsigned long>(std::clock());
-        char suffix[24];
-        std::snprintf(suffix, sizeof suffix, ".%06lx", mix & 0xffffffUL);
-        tempName = "." + name + suffix;
+        tempName = tempNameFor(name, ending);
         int fd = ::openat(dirFd, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
@@ -270,6 +274,7 @@ int copyFileInto(const char* source, int dirFd, const std::string& name, bool re
         return -1;
     }
     int result = 0;
+    FileSizeSignalIgnored sizeLimitReported;
     std::vector<char> block(8192);
     for (;;) {
         ssize_t n = ::read(from, block.data(), block.size());

@@ -14,7 +14,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <new>
 #include <unordered_map>
 #include <string_view>
@@ -24,18 +23,43 @@ namespace {
 
 bool realAndEffectiveDiffer() { return ::getuid() != ::geteuid(); }
 
-// The keys of one section of one dialect, in table order.
-using SectionKeys = std::vector<const KeyDescriptor*>;
+// The keys of one section of one dialect, in table order, with the length
+// of each key's name.
+struct SectionKey {
+    const KeyDescriptor* descriptor;
+    std::size_t length;
+    char first;        // the name's first letter in lower case
+    bool hasAfterKey;  // afterKey has work for it
+};
+using SectionKeys = std::vector<SectionKey>;
 
-const SectionKeys& keysOf(Dialect dialect, const char* section) {
+char foldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The keys of each section of a dialect, in the order of profileSections.
+const std::vector<SectionKeys>& keysBySection(Dialect dialect) {
     static const auto index = [] {
-        std::map<std::pair<Dialect, std::string>, SectionKeys> m;
-        for (const KeyDescriptor& k : profileKeys()) m[{k.dialect, k.section}].push_back(&k);
-        return m;
+        std::vector<SectionKeys> tables[2];
+        for (Dialect d : {Dialect::Old, Dialect::New}) {
+            std::vector<SectionKeys>& table = tables[d == Dialect::New];
+            const std::vector<const char*>& sections = profileSections(d);
+            table.resize(sections.size());
+            for (const KeyDescriptor& k : profileKeys())
+                for (std::size_t s = 0; s < sections.size(); ++s)
+                    if (k.dialect == d && std::strcmp(k.section, sections[s]) == 0)
+                        table[s].push_back({&k, std::strlen(k.key), foldCase(k.key[0]),
+                                            k.share != KeyShare::None || std::strcmp(k.key, "TempPath") == 0});
+        }
+        return std::pair<std::vector<SectionKeys>, std::vector<SectionKeys>>(std::move(tables[0]), std::move(tables[1]));
     }();
-    static const SectionKeys none;
-    auto it = index.find({dialect, section});
-    return it == index.end() ? none : it->second;
+    return dialect == Dialect::New ? index.second : index.first;
+}
+
+// The name a line gives its key: what stands before the first blank or "=".
+// Only a key of exactly that name (in any case) can take the line.
+std::string_view keyNameOf(std::string_view line) {
+    std::size_t n = 0;
+    while (n < line.size() && line[n] != ' ' && line[n] != '=') ++n;
+    return line.substr(0, n);
 }
 
 // Offers the line to one key; nonzero when the key took it.
@@ -126,23 +150,28 @@ void releaseRecordsAfter(ObjectRecord* record) {
 
 void readLines(std::string_view text, Dialect dialect) {
     const std::vector<const char*>& sections = profileSections(dialect);
-    const char* section = nullptr;
+    const std::vector<SectionKeys>& keys = keysBySection(dialect);
+    const SectionKeys* section = nullptr;
     int objectCount = 0;
     ObjectRecord* lastObject = objectList;  // where a further "[Object]" is linked
     if (dialect == Dialect::New) currentObject = objectList;
+    KeyContext context;
+    context.head = objectList;
+    context.settings = &ProfileSettings;
 
     forEachLine(text, [&](std::string_view line) {
         if (line.front() == '[') {
             std::string_view rest = line.substr(1);
             section = nullptr;
-            for (const char* name : sections) {
-                std::size_t n = std::strlen(name);
-                if (rest.size() == n + 1 && rest.back() == ']' && equalIgnoringCase(rest.substr(0, n), name)) {
-                    section = name;
+            std::size_t found = 0;
+            for (; found < sections.size(); ++found) {
+                std::size_t n = std::strlen(sections[found]);
+                if (rest.size() == n + 1 && rest.back() == ']' && equalIgnoringCase(rest.substr(0, n), sections[found]))
                     break;
-                }
             }
-            if (section && dialect == Dialect::New && std::strcmp(section, "Object") == 0) {
+            if (found == sections.size()) return true;
+            section = &keys[found];
+            if (dialect == Dialect::New && std::strcmp(sections[found], "Object") == 0) {
                 if (objectCount > 0) {
                     ObjectRecord* record = newObjectRecord();
                     if (record && lastObject) {
@@ -160,13 +189,14 @@ void readLines(std::string_view text, Dialect dialect) {
             return true;
         }
         if (!section) return true;
-        KeyContext context;
+        std::string_view name = keyNameOf(line);
+        if (name.empty()) return true;
+        char first = foldCase(name[0]);
         context.record = dialect == Dialect::New ? currentObject : objectList;
-        context.head = objectList;
-        context.settings = &ProfileSettings;
-        for (const KeyDescriptor* k : keysOf(dialect, section)) {
-            if (offerLine(*k, line, context)) {
-                afterKey(*k, dialect);
+        for (const SectionKey& k : *section) {
+            if (k.length != name.size() || k.first != first || !equalIgnoringCase(name, k.descriptor->key)) continue;
+            if (offerLine(*k.descriptor, line, context)) {
+                if (k.hasAfterKey) afterKey(*k.descriptor, dialect);
                 break;
             }
         }
@@ -182,7 +212,9 @@ void readLines(std::string_view text, Dialect dialect) {
 class NamePass {
 public:
     NamePass() {
-        for (tail_ = objectList; tail_ && tail_->next;) tail_ = tail_->next;
+        std::size_t records = 0;
+        for (tail_ = objectList; tail_ && tail_->next; tail_ = tail_->next) ++records;
+        index_.reserve(records + 16);
     }
 
     void addNames(ObjectRecord* r, std::string_view names) {
@@ -198,6 +230,24 @@ public:
     }
 
 private:
+    // A name as the lookup compares it: at most 512 characters, one
+    // trailing backslash removed, letters in any case.
+    static std::string_view comparable(std::string_view name) {
+        if (name.size() > 512) name = name.substr(0, 512);
+        if (!name.empty() && name.back() == '\\') name.remove_suffix(1);
+        return name;
+    }
+    struct FoldedHash {
+        std::size_t operator()(std::string_view s) const {
+            std::size_t h = 1469598103934665603ULL;
+            for (unsigned char c : s) h = (h ^ (c >= 'A' && c <= 'Z' ? c + 32u : c)) * 1099511628211ULL;
+            return h;
+        }
+    };
+    struct FoldedEqual {
+        bool operator()(std::string_view a, std::string_view b) const { return equalIgnoringCase(a, b); }
+    };
+
     void addName(ObjectRecord* r, std::string_view token) {
         std::uint8_t kind = nameKindPlain;
         if (token.front() == '*') {
@@ -208,8 +258,7 @@ private:
             token.remove_prefix(1);
         }
         if (token.size() > 3 && token.back() == '/') token.remove_suffix(1);
-        std::string key = objectNameKey(token);
-        auto found = index_.find(key);
+        auto found = index_.find(comparable(token));
         if (found != index_.end()) {
             // As addPath does for a name that some record holds already.
             found->second->kind = static_cast<std::uint8_t>(found->second->kind | kind);
@@ -234,17 +283,19 @@ private:
         else
             owner->firstName = entry;
         owner->lastName = entry;
-        index_.emplace(std::move(key), entry);
+        // The key views the entry's own text, which stays where it is.
+        index_.emplace(comparable(entry->name), entry);
     }
 
     ObjectRecord* tail_ = nullptr;
-    std::unordered_map<std::string, ObjectName*> index_;
+    std::unordered_map<std::string_view, ObjectName*, FoldedHash, FoldedEqual> index_;
 };
 
 // Gives the records their names from namesText and settles the values that
 // depend on other records or on the process.
 void postPass() {
     bool noticed = false;
+    int idsDiffer = -1;  // asked once, when a record first scans sectors
     NamePass names;
     for (ObjectRecord* r = objectList; r; r = r->next) {
         currentObject = r;
@@ -254,7 +305,8 @@ void postPass() {
             r->namesText.reset();
             names.addNames(r, text);
         }
-        if (r->Sectors && userIdsDiffer()) {
+        if (r->Sectors && idsDiffer < 0) idsDiffer = userIdsDiffer() ? 1 : 0;
+        if (r->Sectors && idsDiffer == 1) {
             r->Sectors = 0;
             if (!noticed) {
                 noticed = true;

@@ -3,6 +3,7 @@
 // so readers see either the old file or the whole new one.
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <string>
@@ -14,10 +15,34 @@ struct FileOwner {
     gid_t gid = 0;
 };
 
-// Creates a new file ".<name>.<random>" in the folder dirFd with O_EXCL and
+// While it lives, a file-size limit makes a write fail with EFBIG instead
+// of killing the program, so that the writer can report it and clean up.
+class FileSizeSignalIgnored {
+public:
+    FileSizeSignalIgnored() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        active_ = ::sigaction(SIGXFSZ, &ignore, &previous_) == 0;
+    }
+    ~FileSizeSignalIgnored() {
+        if (active_) ::sigaction(SIGXFSZ, &previous_, nullptr);
+    }
+    FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+    FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+private:
+    struct sigaction previous_ {};
+    bool active_ = false;
+};
+
+// A fresh temporary name for name: ".<name>.<6 hex digits><ending>".
+std::string tempNameFor(const std::string& name, const char* ending = "");
+
+// Creates a new file of such a name in the folder dirFd with O_EXCL and
 // O_NOFOLLOW and the given mode (before the umask). The descriptor, or -1;
 // tempName receives the name inside the folder.
-int createTempAt(int dirFd, const std::string& name, mode_t mode, std::string& tempName);
+int createTempAt(int dirFd, const std::string& name, mode_t mode, std::string& tempName, const char* ending = "");
 
 // Copies source into the file name of the folder dirFd through a temporary
 // file renamed over it, so a failed copy leaves no half file. refuseLink: a

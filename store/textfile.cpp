@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
 #include <new>
 
 TextFileResult readTextFile(const std::string& path, std::string& bytes, long& size) {
@@ -25,24 +24,30 @@ TextFileResult readTextFile(const std::string& path, std::string& bytes, long& s
         return TextFileResult::NotReadable;
     }
     const std::size_t want = static_cast<std::size_t>(st.st_size);
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[want + 1]);
-    if (!buffer) {
+    // The file goes straight into bytes: read once, copied never.
+    try {
+        bytes.resize(want);
+    } catch (const std::bad_alloc&) {
         ::close(fd);
         return TextFileResult::NoMemory;
     }
     std::size_t got = 0;
     while (got < want) {
-        ssize_t n = ::read(fd, buffer.get() + got, want - got);
+        ssize_t n = ::read(fd, &bytes[got], want - got);
         if (n < 0) {
             if (errno == EINTR) continue;
             ::close(fd);
+            bytes.clear();
             return TextFileResult::NotReadable;
         }
         if (n == 0) break;  // the file shrank meanwhile: take what is there
         got += static_cast<std::size_t>(n);
     }
-    if (::close(fd) != 0) return TextFileResult::CloseFailed;
-    bytes.assign(buffer.get(), got);
+    bytes.resize(got);
+    if (::close(fd) != 0) {
+        bytes.clear();
+        return TextFileResult::CloseFailed;
+    }
     return TextFileResult::Read;
 }
 

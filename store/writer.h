@@ -4,11 +4,18 @@
 // file, and every line the writer does not own stays.
 //
 // The new contents are made in memory and put on disk once: in a temporary
-// file beside the target, flushed and renamed over it (through a symbolic
-// link, over the link's target), keeping the old file's mode (and owner when
-// run as root). Where the folder is not writable but the file is, the file
-// is overwritten in one write and cut to the new length. A save that fails
-// leaves the old file as it was and tells the user in an error box.
+// file beside the target (unnamed where the file system allows, otherwise
+// named ".<name>.<6 hex digits>.saving"), flushed and renamed over it
+// (through a symbolic link, over the link's target), keeping the old file's
+// mode, group, and owner when run as root. Run as root, a symbolic link is
+// followed only when root or the owner of the file it leads to owns it.
+// A file with several hard links, one whose owner or group a new file could
+// not keep, and one in a folder that takes no new file are overwritten in
+// place instead: the space is reserved first and the old bytes are put back
+// when anything fails. A file-size limit fails the save with a message. A
+// save that fails leaves the old file as it was and tells the user in an
+// error box; a save removes the temporary files of its target that earlier,
+// cut-off saves left and that are older than a minute.
 #pragma once
 
 #include <functional>
@@ -22,14 +29,33 @@
 // the same afterwards.
 int saveProfile(const char* name);
 
+// Writes the profile into name as saveProfile does onto a missing file:
+// the old file's lines are not kept. An existing file is replaced in one
+// step and stays as it was when the save fails. Same name completion,
+// getSettingsData call, error boxes and results as saveProfile.
+int saveProfileFresh(const char* name);
+
 // The bytes the writer makes of a file holding oldBytes (empty for a new
 // file) from the profile in memory; getSettingsData is not called.
 std::string profileFileText(std::string_view oldBytes);
 
-// The same by applying every key edit to the whole text one after the other
-// (the slow, obviously faithful way; for tests and benchmarks).
+// The same text, in a buffer of the writer's own that stays valid until the
+// next call; releaseProfileText lets the writer drop its buffers when they
+// have grown large, and keep them for the next save otherwise.
+std::string_view composeProfileText(std::string_view oldBytes);
+void releaseProfileText();
+
+// The same by comparing every record with every later one and applying
+// every key edit to the whole text one after the other (the slow, obviously
+// faithful way; for tests and benchmarks).
 std::string profileFileTextKeyByKey(std::string_view oldBytes);
 
-// Test seam: called once the temporary file holds the whole new profile and
-// is flushed, just before it is renamed over the target.
+// Test seams. The first is called once the temporary file holds the whole
+// new profile and is flushed, just before it is given the target's name
+// (tempPath is empty while the file is still unnamed). The second is asked
+// before each write of the writer, counted from 0 when it is set: true makes
+// that write fail (EIO) after part of its bytes went out. The third makes
+// the writer use named temporary files only.
 void setSaveBeforeRenameHook(std::function<void(const std::string& tempPath)> hook);
+void setSaveWriteFaultHook(std::function<bool(int call)> hook);
+void setSaveNamedTempOnly(bool named);

@@ -192,6 +192,28 @@ TEST_F(Reader, SectorsNeedRootAndTheNoticeComesOncePerLoad) {
     }
 }
 
+int idChecks = 0;
+bool countedDiffer() {
+    ++idChecks;
+    return true;
+}
+
+TEST_F(Reader, AsksForTheUserIdsOncePerLoad) {
+    userIdsDiffer = countedDiffer;
+    idChecks = 0;
+    std::string text;
+    for (int i = 0; i < 50; ++i) text += "[Object]\nNames=/p" + std::to_string(i) + ";/q" + std::to_string(i) + "\nSectors=Yes\n";
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(load(text), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(idChecks, 1);
+    ASSERT_NE(recordAt(99), nullptr);
+    EXPECT_EQ(recordAt(99)->Sectors, 0);
+    idChecks = 0;
+    EXPECT_EQ(load("[Object]\nNames=/a\n"), 0);
+    EXPECT_EQ(idChecks, 0);  // no record scans sectors
+}
+
 TEST_F(Reader, DialectTest) {
     // Of neither dialect: a message, no line read.
     EXPECT_EQ(load("[Location]\nList=/x\n[Actions]\n[TempFiles]\n[Options]\nSound=No\n"), 0);

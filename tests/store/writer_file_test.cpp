@@ -7,6 +7,7 @@
 
 #include "files_util.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -15,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
@@ -239,19 +241,45 @@ TEST(SaveProfile, ReplacesALinksTargetAndKeepsModeAndOwner) {
     EXPECT_EQ(listFolder(dir.path).size(), 2u);
 }
 
+TEST(SaveProfileFresh, WritesTheBytesOfASaveOntoAMissingFileAndKeepsTheMode) {
+    TempDir dir;
+    setProfileDefaults();
+    addPath(objectList, "/home", 1);
+    Recorder r;
+    ASSERT_EQ(saveProfileFresh((dir / "new").c_str()), 0);
+    std::string fresh = readFile(dir / "new.prf");
+    EXPECT_EQ(fresh, profileFileText(""));
+    writeFile(dir / "old.prf", "[Customize]\r\nLocal=dropped\r\n[Socket]\r\nPath=/x\r\n");
+    ::chmod((dir / "old.prf").c_str(), 0640);
+    ASSERT_EQ(saveProfileFresh((dir / "old").c_str()), 0);
+    EXPECT_EQ(readFile(dir / "old.prf"), fresh);
+    struct stat st;
+    ASSERT_EQ(::stat((dir / "old.prf").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(r.collected, 2);
+    EXPECT_TRUE(r.shown.empty());
+    EXPECT_EQ(listFolder(dir.path).size(), 2u);
+    EXPECT_EQ(saveProfileFresh((dir / "no/such/x").c_str()), 4);
+    ASSERT_EQ(r.shown.size(), 1u);
+    EXPECT_EQ(r.shown[0], "Cannot open or create file " + (dir / "no/such/x") + ".prf in " + cwd());
+    setProfileDefaults();
+}
+
 // Runs body in a child process, as the user nobody when asked and possible,
 // with the file size limited when limit is not 0. The child's exit status.
-int inChild(const std::function<int()>& body, bool asNobody, rlim_t limit = 0) {
+// The file-size signal keeps its default action: the writer must not be
+// killed by it. extraGroup: a further group of nobody's when not 0.
+int inChild(const std::function<int()>& body, bool asNobody, rlim_t limit = 0, gid_t extraGroup = 0) {
     pid_t child = ::fork();
     if (child == 0) {
         if (asNobody && ::geteuid() == 0) {
             const passwd* nobody = ::getpwnam("nobody");
-            if (!nobody || ::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 ||
+            gid_t groups[1] = {extraGroup};
+            if (!nobody || ::setgroups(extraGroup ? 1 : 0, groups) != 0 || ::setgid(nobody->pw_gid) != 0 ||
                 ::setuid(nobody->pw_uid) != 0)
                 ::_exit(99);
         }
         if (limit) {
-            std::signal(SIGXFSZ, SIG_IGN);
             struct rlimit l = {limit, limit};
             ::setrlimit(RLIMIT_FSIZE, &l);
         }
@@ -368,6 +396,173 @@ TEST_F(SaveFaults, ASaveCutOffBeforeTheRenameLeavesTheOldFile) {
         }
     EXPECT_EQ(saveProfile(file.c_str()), 0);
     EXPECT_EQ(readFile(file), expected);
+}
+
+TEST_F(SaveFaults, AFreshSaveThatFailsLeavesTheOldFile) {
+    EXPECT_EQ(inChild([this] { return saveProfileFresh(file.c_str()); }, false, 1024), 8);
+    EXPECT_EQ(readFile(file), oldBytes);
+    EXPECT_EQ(listFolder(folder), std::vector<std::string>{"p.prf"});
+    modes(0555, 0644);  // written in place, and put back
+    EXPECT_EQ(inChild([this] { return saveProfileFresh(file.c_str()); }, true, 1024), 8);
+    EXPECT_EQ(readFile(file), oldBytes);
+    EXPECT_EQ(inChild([this] { return saveProfileFresh(file.c_str()); }, true), 0);
+    EXPECT_EQ(readFile(file), profileFileText(""));
+}
+
+TEST_F(SaveFaults, AFileSizeLimitIsReportedAndLeavesNoTemporaryFile) {
+    for (bool named : {false, true}) {
+        std::vector<std::string> shown;
+        int status = inChild(
+            [&] {
+                setSaveNamedTempOnly(named);
+                std::string box;
+                setErrorBoxSink([&](const std::string& m) {
+                    box = m;
+                    return 0;
+                });
+                int result = saveProfile(file.c_str());
+                struct sigaction now {};
+                ::sigaction(SIGXFSZ, nullptr, &now);
+                bool restored = now.sa_handler == SIG_DFL;
+                return result == 8 && restored && box.rfind("Cannot write file " + file + " in ", 0) == 0 ? 0 : 1;
+            },
+            false, 1024);
+        EXPECT_EQ(status, 0) << "named " << named;
+        EXPECT_EQ(readFile(file), oldBytes);
+        EXPECT_EQ(listFolder(folder), std::vector<std::string>{"p.prf"});
+    }
+}
+
+TEST_F(SaveFaults, AFailingWriteInPlaceIsUndone) {
+    modes(0555, 0644);
+    // The text grows (the old file lacks most keys) and shrinks (the old
+    // file holds object sections that go); each time the first write fails
+    // half-way and the old bytes come back.
+    std::string objects;
+    for (int i = 0; i < 200; ++i) objects += "[Object]\nNames=/x" + std::to_string(i) + "\nMemory=Yes\nSectors=No\n\n";
+    for (const std::string& before : {oldBytes, oldBytes + objects}) {
+        writeFile(file, before);
+        int status = inChild(
+            [this] {
+                setSaveWriteFaultHook([](int call) { return call == 0; });
+                return saveProfile(file.c_str());
+            },
+            true);
+        EXPECT_EQ(status, 8);
+        EXPECT_EQ(readFile(file), before);
+    }
+    EXPECT_EQ(save(), 0);
+    EXPECT_EQ(readFile(file), profileFileText(oldBytes + objects));
+}
+
+TEST_F(SaveFaults, AKilledSaveLeavesNothingAndStaleLeftoversGo) {
+    auto killedSave = [this](bool named) {
+        return inChild(
+            [this, named] {
+                setSaveNamedTempOnly(named);
+                setSaveBeforeRenameHook([](const std::string&) { ::_exit(42); });
+                return saveProfile(file.c_str());
+            },
+            false);
+    };
+    EXPECT_EQ(killedSave(false), 42);
+    EXPECT_EQ(listFolder(folder), std::vector<std::string>{"p.prf"});
+    EXPECT_EQ(readFile(file), oldBytes);
+
+    // Named temporary files: what a kill leaves is recognised, and removed
+    // by a later save once it is over a minute old.
+    EXPECT_EQ(killedSave(true), 42);
+    auto left = listFolder(folder);
+    ASSERT_EQ(left.size(), 2u);
+    std::string leftover = left[0] == "p.prf" ? left[1] : left[0];
+    EXPECT_EQ(leftover.rfind(".p.prf.", 0), 0u);
+    EXPECT_EQ(leftover.substr(leftover.size() - 7), ".saving");
+    writeFile(folder + "/.p.prf.abcdef.saving", "recent");
+    writeFile(folder + "/.p.prf.abcdeg.saving", "not ours");
+    writeFile(folder + "/.q.prf.abcdef.saving", "another file's");
+    struct timespec old[2] = {{std::time(nullptr) - 120, 0}, {std::time(nullptr) - 120, 0}};
+    for (const std::string& n : {leftover, std::string(".p.prf.abcdeg.saving"), std::string(".q.prf.abcdef.saving")})
+        ::utimensat(AT_FDCWD, (folder + "/" + n).c_str(), old, 0);
+    EXPECT_EQ(saveProfile(file.c_str()), 0);
+    auto now = listFolder(folder);
+    std::sort(now.begin(), now.end());
+    EXPECT_EQ(now, (std::vector<std::string>{".p.prf.abcdef.saving", ".p.prf.abcdeg.saving", ".q.prf.abcdef.saving",
+                                             "p.prf"}));
+}
+
+TEST_F(SaveFaults, HardLinksAllSeeTheNewProfile) {
+    std::string other = dir / "other.prf";
+    ASSERT_EQ(::link(file.c_str(), other.c_str()), 0);
+    struct stat before, after;
+    ::stat(file.c_str(), &before);
+    EXPECT_EQ(saveProfile(file.c_str()), 0);
+    ::stat(file.c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(readFile(other), profileFileText(oldBytes));
+    EXPECT_EQ(readFile(file), readFile(other));
+    EXPECT_EQ(listFolder(folder), std::vector<std::string>{"p.prf"});
+}
+
+TEST_F(SaveFaults, AUsersSaveKeepsTheFilesGroup) {
+    const passwd* nobody = ::getpwnam("nobody");
+    const group* users = ::getgrnam("users");
+    if (::geteuid() != 0 || !nobody || !users || users->gr_gid == nobody->pw_gid)
+        GTEST_SKIP() << "needs root, nobody and a group users";
+    modes(0755, 0640);
+    ASSERT_EQ(::chown(file.c_str(), nobody->pw_uid, users->gr_gid), 0);
+    struct stat before, after;
+    // A member of the group: the file is replaced and keeps its group and mode.
+    ::stat(file.c_str(), &before);
+    EXPECT_EQ(inChild([this] { return saveProfile(file.c_str()); }, true, 0, users->gr_gid), 0);
+    ::stat(file.c_str(), &after);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_gid, users->gr_gid);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    // Not a member: the file is written in place, so its group stays too.
+    before = after;
+    std::string previous = readFile(file);
+    EXPECT_EQ(save(), 0);
+    ::stat(file.c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_gid, users->gr_gid);
+    EXPECT_TRUE(readFile(file) == profileFileText(previous));
+    EXPECT_EQ(listFolder(folder), std::vector<std::string>{"p.prf"});
+}
+
+TEST_F(SaveFaults, RootFollowsOnlyLinksOfRootOrOfTheTargetsOwner) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody) GTEST_SKIP() << "needs root and the user nobody";
+    std::string system = dir / "system.conf", link = folder + "/planted.prf";
+    writeFile(system, "root's own\n");
+    ASSERT_EQ(::chown(folder.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    struct {
+        uid_t linkOwner;
+        uid_t targetOwner;
+        bool followed;
+    } cases[] = {
+        {nobody->pw_uid, 0, false},             // another user's link to root's file
+        {0, 0, true},                           // root's own link
+        {nobody->pw_uid, nobody->pw_uid, true}, // a user's link to the user's own file
+    };
+    for (const auto& c : cases) {
+        writeFile(system, "root's own\n");
+        ASSERT_EQ(::chown(system.c_str(), c.targetOwner, 0), 0);
+        ::unlink(link.c_str());
+        ASSERT_EQ(::symlink(system.c_str(), link.c_str()), 0);
+        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, 0), 0);
+        int result = saveProfile(link.c_str());
+        if (c.followed) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(readFile(system), profileFileText("root's own\n"));
+        } else {
+            EXPECT_EQ(result, 4);
+            EXPECT_EQ(readFile(system), "root's own\n");
+        }
+        struct stat st;
+        ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+    }
 }
 
 }  // namespace

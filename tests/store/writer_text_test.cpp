@@ -1,5 +1,7 @@
-// The writer's text: the one-pass edit must give the very bytes that the
-// key-by-key edits give, for any old file and any profile.
+// The writer's text: the one-pass edit, with records grouped by their
+// settings, must give the very bytes that comparing every record with every
+// other and applying the key edits one after the other give, for any old
+// file and any profile.
 #include "store/editing.h"
 #include "store/profile.h"
 #include "store/writer.h"
@@ -12,8 +14,13 @@
 
 namespace {
 
+template <typename T, size_t N>
+const T& pick(std::mt19937& rng, const T (&items)[N]) {
+    return items[rng() % N];
+}
+
 std::string randomOldFile(std::mt19937& rng) {
-    static const char* lines[] = {
+    static const char* newLines[] = {
         "[Options]",      "[options]",        "[Options] x",   "  [Options]",     "[Report]",
         "[Object]",       "[OBJECT]",         "[Objects]",     "[Location]",      "[Actions]",
         "[Socket]",       "[Customize]",      "[Mail]",        "[TempFiles]",     "[ActionWithInfected]",
@@ -21,22 +28,39 @@ std::string randomOldFile(std::mt19937& rng) {
         "Names=",         "Memory=Yes",       "junk",          "  Sound=No",      "Report=No",
         "ReportFileName=r.txt", "UseExtendedExitCode=Yes", "CrossFs=No", "List=/x;/y", "Path=/var/run/RuxCtl",
         "Father=3",       "CC=",              "ChModTo=644",   "[Priority]",      "=",
+        "[Foo]",          "bar=1",            "Names= ",       "Names=  /a",      "[Object]x",
+        "Names=c:",       "x",                "ab",            "[",               "Names=*/home",
+        "a[b",            "[[x",              "[Object][",
+    };
+    static const char* oldLines[] = {
+        "[Location]",  "List=*/home;/tmp", "SubDirectories=Yes", "[Objects]", "Memory=No", "FileMask=2",
+        "[Actions]",   "InfectedFolder=inf", "NewExtension=bak", "[Options]", "Sound=No", "Symlinks=1",
+        "[Customize]", "OtherMessages=Yes", "[Monitor]", "Color=Yes", "[Mail]", "SendTo=me",
     };
     static const char* ends[] = {"\n", "\r\n", "\r", "\n\n", "\r\n\r\n", "\n\r", "\r\r\n", "\n\n\n"};
+    bool oldDialect = rng() % 4 == 0;
     std::string text;
     int count = std::uniform_int_distribution<int>(0, 30)(rng);
-    if (rng() % 5 == 0) text += ends[rng() % 8];
+    if (rng() % 5 == 0) text += pick(rng, ends);
     for (int i = 0; i < count; ++i) {
-        text += lines[rng() % (sizeof lines / sizeof *lines)];
-        if (i + 1 < count || rng() % 2) text += ends[rng() % 8];
+        text += oldDialect && rng() % 4 ? pick(rng, oldLines) : pick(rng, newLines);
+        if (i + 1 < count || rng() % 2) text += pick(rng, ends);
     }
     return text;
 }
 
+// Profiles whose records often share settings (also through lists that
+// name the same tokens in another order, or one token twice) and whose
+// names give empty, blank-led, equal and drive-only Names= texts.
 void randomProfile(std::mt19937& rng) {
     setProfileDefaults();
-    static const char* names[] = {"/home", "/usr", "/tmp", "c:", "D:\\", "/var/log", "/opt", "/srv", "/mnt"};
-    int records = std::uniform_int_distribution<int>(1, 6)(rng);
+    static const char* names[] = {"/home", "/usr", "/tmp", "c:", "D:\\", "/var/log", "/opt", "/srv",
+                                  "/mnt",  " /usr", " ", "  ", "/x;", "/x", "e:", "/Home",
+                                  "/a\nMemory=Yes", "/b\r\n", "/c\r\rx", "/d\nNames=/e"};
+    static const char* masks[] = {"*.txt *.cmd", "*.cmd;*.txt", "*.txt *.txt", "*.txt *.exe", "", "*.cmd *.cmd",
+                                  "*.a\nPacked=No", "*.b\n\n"};
+    static const char* dirs[] = {"", "/a*/b", "/b /a", "/a /a", "/a"};
+    int records = std::uniform_int_distribution<int>(1, 8)(rng);
     ObjectRecord* r = objectList;
     for (int i = 0; i < records; ++i) {
         if (i > 0) {
@@ -44,29 +68,70 @@ void randomProfile(std::mt19937& rng) {
             appendObjectRecord(r);
         }
         r->Memory = rng() % 3 == 0;
-        r->Sectors = rng() % 4 == 0;
+        r->Sectors = rng() % 6 == 0;
         r->FileMask = static_cast<std::uint8_t>(rng() % 2);
-        if (rng() % 4 == 0) r->ExcludeMask = "*.cmd;*.txt";
+        r->ExcludeMask = pick(rng, masks);
+        if (rng() % 3 == 0) r->ExcludeDir = pick(rng, dirs);
+        if (rng() % 4 == 0) r->UserMask = pick(rng, masks);
         r->actionCode = static_cast<std::uint8_t>(rng() % 2 | (rng() % 3 == 0 ? 0x20 : 0));
-        if (rng() % 5 == 0) r->actionCode |= 0x30;  // no IfDisinfImpossible line
-        int n = static_cast<int>(rng() % 3);
-        for (int k = 0; k < n; ++k) addPath(r, names[rng() % 9], static_cast<std::uint8_t>(rng() % 4));
+        if (rng() % 8 == 0) r->actionCode |= 0x30;  // no IfDisinfImpossible line
+        int n = static_cast<int>(rng() % 4);
+        for (int k = 0; k < n; ++k) addPath(r, pick(rng, names), static_cast<std::uint8_t>(rng() % 4));
     }
     ProfileSettings.ScanDelay = static_cast<std::int32_t>(rng() % 3) - 1;
     ProfileSettings.infectedActions.ChModTo = rng() % 2 ? -1 : 0644;
     if (rng() % 3 == 0) ProfileSettings.infectedActions.NewExtension = "bak";
+    // Values with line ends make lines of their own, some like key lines.
+    static const char* reportNames[] = {"a\r\n[Options]\nb", "r.txt\nAppend=Yes", "r.txt\n", "\r\nx\r\n\r\n",
+                                        "report.txt"};
+    if (rng() % 8 == 0) ProfileSettings.ReportFileName = pick(rng, reportNames);
+    if (rng() % 16 == 0) ProfileSettings.SendTo = "me\nCC=you";
+}
+
+// Where two texts first differ, with some bytes around it.
+std::string firstDifference(const std::string& a, const std::string& b) {
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    size_t from = i > 60 ? i - 60 : 0;
+    return "at byte " + std::to_string(i) + ":\n" + a.substr(from, 120) + "\n---- against ----\n" + b.substr(from, 120);
 }
 
 TEST(WriterText, OnePassGivesTheBytesOfTheKeyByKeyEdits) {
     std::mt19937 rng(12345);
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < 4000; ++round) {
         randomProfile(rng);
         std::string old = randomOldFile(rng);
         std::string slow = profileFileTextKeyByKey(old);
         std::string fast = profileFileText(old);
-        ASSERT_EQ(fast, slow) << "round " << round << " old file:\n" << old;
+        ASSERT_TRUE(fast == slow) << "round " << round << " old file:\n" << old << "\n" << firstDifference(fast, slow);
         ASSERT_EQ(profileFileText(fast), profileFileTextKeyByKey(fast)) << "round " << round;
     }
+    setProfileDefaults();
+}
+
+TEST(WriterText, RecordsOfEqualSettingsShareASectionWhateverTheirLists) {
+    // The first, third and fourth records list the same masks, in another
+    // order; the second names one mask twice: the first does not equal it
+    // (its "*.cmd" is missing there), but it equals the later ones (as many
+    // tokens, each of its own found there), so its section takes their
+    // names too, as comparing every record with every later one does.
+    setProfileDefaults();
+    const char* masks[] = {"*.txt *.cmd", "*.txt *.txt", "*.cmd;*.txt", "*.txt *.cmd"};
+    const char* paths[] = {"/a", "/b", "/c", "/d"};
+    ObjectRecord* r = objectList;
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) {
+            r = newObjectRecord();
+            appendObjectRecord(r);
+        }
+        r->ExcludeMask = masks[i];
+        addPath(r, paths[i], 1);
+    }
+    std::string text = profileFileText("");
+    EXPECT_EQ(text.rfind("[Object]\r\nNames=*/a;*/c;*/d\r\n", 0), 0u);
+    EXPECT_NE(text.find("\r\n[Object]\r\nNames=*/b;*/c;*/d\r\n"), std::string::npos);
+    EXPECT_EQ(text, profileFileTextKeyByKey(""));
+    setProfileDefaults();
 }
 
 }  // namespace

@@ -1,0 +1,195 @@
+#include "app/logcmds.h"
+
+#include <unistd.h>
+
+#include <cstring>
+
+#include "app/commands.h"
+#include "app/pages.h"
+#include "app/profilecmds.h"
+#include "app/property.h"
+#include "app/show.h"
+#include "controls/dirdialog.h"
+#include "controls/filedialog.h"
+#include "controls/listviews.h"
+#include "controls/viewer.h"
+#include "store/i18n.h"
+#include "store/frontend.h"
+#include "store/profile.h"
+#include "store/startup.h"
+#include "tv/msgbox.h"
+#include "tv/program.h"
+
+TFileDialogs* logDialog = nullptr;
+TChDirDialogs* addFolderDialog = nullptr;
+TShow* showingDialog = nullptr;
+TViewWindow* logWindow = nullptr;
+
+std::string reportFolder(const std::string& reportFileName) {
+    size_t slash = reportFileName.rfind('/');
+    if (slash == std::string::npos) return startDir;
+    if (slash == 0) return "/";
+    std::string folder = reportFileName.substr(0, slash);
+    return folder[0] == '/' ? folder : startDir + folder;
+}
+
+void changeToReportFolder() {
+    changeToStartDir();
+    if (::chdir(reportFolder(ProfileSettings.ReportFileName).c_str()) != 0) {
+        // No such folder: the dialog lists the start-up folder.
+    }
+}
+
+bool folderExistsOrSay(const std::string& folder) {
+    if (fileExists(folder.c_str())) return true;
+    errorBox(1, "Directory %s doun't exist\n", folder.c_str());
+    return false;
+}
+
+namespace {
+
+// The folder dialog's text as typed.
+std::string dialogText(TChDirDialogs* dialog) {
+    std::string text(size_t(dialog->dataSize()) + 2, '\0');
+    dialog->getData(&text[0]);
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
+}  // namespace
+
+bool chooseNewFolder(TGroup* runner, std::string& folder) {
+    changeToStartDir();
+    TChDirDialogs* dialog = new TChDirDialogs(tr("Add folder"), 0, 102);
+    dialog->setData(const_cast<char*>(startDir.c_str()));
+    TGroup* owner = runner->owner ? runner->owner : runner;
+    bool chosen = owner->execView(dialog) != cmCancel;
+    if (chosen) folder = dialogText(dialog);
+    TObject::destroy(dialog);
+    return chosen;
+}
+
+namespace {
+
+// The log window: it clears logWindow when the user closes (and so destroys) it.
+class TLogWindow : public TViewWindow {
+public:
+    using TViewWindow::TViewWindow;
+    ~TLogWindow() override {
+        if (logWindow == this) logWindow = nullptr;
+    }
+};
+
+TFileDialogs* makeLogDialog() {
+    return new TFileDialogs("*.*", tr("Log file..."), tr("~L~og file name"), fdOpenButton, 102);
+}
+
+// A report or log file, read-only, in a window on the desktop; while one is
+// open, it keeps showing its file.
+void viewLog(TProgram& app) {
+    changeToReportFolder();
+    std::string name;
+    if (!chooseFile(app, logDialog, makeLogDialog, name)) return;
+    if (!fileExists(name.c_str())) {
+        errorBox(1, "Cannot find log file\n");
+        return;
+    }
+    if (logWindow) return;
+    TRect r = TProgram::deskTop->getExtent();
+    r.a.x += 2;
+    r.a.y += 4;
+    r.b.x -= 2;
+    r.b.y -= 1;
+    if (TView* window = app.validView(new TLogWindow(r, name.c_str(), 0))) {
+        logWindow = static_cast<TViewWindow*>(window);
+        TProgram::deskTop->insert(logWindow);
+    }
+}
+
+// A folder, chosen in the kept folder dialog, as a new selected location.
+void addFolder(TProgram& app) {
+    changeToStartDir();
+    if (!addFolderDialog) {
+        addFolderDialog = static_cast<TChDirDialogs*>(app.validView(new TChDirDialogs(tr("Add folder"), 0, 102)));
+        if (!addFolderDialog) return;
+    }
+    addFolderDialog->setData(const_cast<char*>(startDir.c_str()));
+    if (TProgram::deskTop->execView(addFolderDialog) == cmCancel) return;
+    std::string folder = dialogText(addFolderDialog);
+    if (folderExistsOrSay(folder) && locationList) locationList->addObject(0, folder.c_str(), 1);
+}
+
+// The settings of the focused location in a new property dialog.
+void property(TProgram& app) {
+    currentObject = objectList;
+    auto* dialog = static_cast<TProperty*>(app.validView(new TProperty(&app, TRect(1, 1, 79, 24), nullptr)));
+    if (!dialog) return;
+    if (locationList) {
+        char path[512] = "";
+        currentObject = locationList->getFocusedObject(path, sizeof path);
+        if (path[0]) {
+            dialog->setTitle(path);
+            dialog->setRecordData(currentObject);
+            app.execView(dialog);
+        } else {
+            messageBox("I can't find selected objects.", mfError | mfOKButton);
+        }
+    }
+    TObject::destroy(dialog);
+}
+
+// The Report page's filters: the dialog, made once on the desktop's extent
+// less 10 columns left, 4 rows up, 30 columns right and 2 rows down, runs
+// in the application itself and stores its marks itself.
+void showing(TProgram& app) {
+    if (!showingDialog) {
+        TRect r = TProgram::deskTop->getExtent();
+        r.a.x += 10;
+        r.a.y += 4;
+        r.b.x -= 30;
+        r.b.y -= 2;
+        showingDialog = static_cast<TShow*>(app.validView(new TShow(r)));
+        if (!showingDialog) return;
+    }
+    showingDialog->setFlags(ProfileSettings.showFlags);
+    app.execView(showingDialog);
+}
+
+}  // namespace
+
+bool runWindowCommand(TProgram& app, ushort command) {
+    switch (command) {
+    case cmViewLog:
+        viewLog(app);
+        return true;
+    case cmAddFolder:
+        addFolder(app);
+        return true;
+    case cmProperty:
+        property(app);
+        return true;
+    case cmShowing:
+        showing(app);
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+template <class View>
+void destroyKept(View*& view) {
+    TObject::destroy(view);
+    view = nullptr;
+}
+
+}  // namespace
+
+void releaseKeptDialogs() {
+    destroyKept(loadDialog);
+    destroyKept(saveDialog);
+    destroyKept(logDialog);
+    destroyKept(addFolderDialog);
+    destroyKept(showingDialog);
+}

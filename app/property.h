@@ -1,0 +1,76 @@
+// The "Property for" dialog: the settings of one scan location on its own
+// three-page notebook (Objects, Actions, Options), with Accept, Accept to
+// all, Save as and Cancel. A plain group that draws its own frame, title
+// and shadow; the front end makes one for each use.
+#pragma once
+
+#include <string>
+
+#include "app/propertymap.h"
+#include "controls/drawing.h"
+#include "tv/views.h"
+
+class TButton;
+class TCheckBox;
+class TInputLine;
+class TNotebook;
+class TRadioBattons;
+
+constexpr ushort cmAcceptAll = 0x1091;
+constexpr ushort cmPropertySaveAs = 0x1090;
+constexpr ushort cmAddExcludeMask = 0x101F;
+constexpr ushort cmAddExcludeDir = 0x1020;
+
+// The dialog's controls.
+struct PropertyControls {
+    TCheckBox* objectChecks = nullptr;
+    TRadioBattons* fileMaskRadio = nullptr;
+    TInputLine* userMaskInput = nullptr;
+    TCheckBox* excludeChecks = nullptr;
+    TInputLine* excludeMaskInput = nullptr;
+    TInputLine* excludeDirInput = nullptr;
+    TRadioBattons* infectedActionRadio = nullptr;
+    TCheckBox* backupCheck = nullptr;
+    TRadioBattons* disinfImpossibleRadio = nullptr;
+    TCheckBox* optionChecks = nullptr;
+    TButton* acceptButton = nullptr;
+    TButton* acceptAllButton = nullptr;
+    TButton* saveAsButton = nullptr;
+    TButton* cancelButton = nullptr;
+};
+
+class TProperty : public TGroup {
+public:
+    // owner is not used; title may be null. The controls start from currentObject.
+    TProperty(TView* owner, const TRect& bounds, const char* title);
+    ~TProperty() override;
+
+    void draw() override;
+    void handleEvent(TEvent& event) override;
+
+    // The path shown after "Property for ".
+    void setTitle(const char* path);
+    // record -> controls.
+    void setRecordData(const ObjectRecord* record);
+    // controls -> record; returns record (null does nothing).
+    ObjectRecord* getRecordData(ObjectRecord* record);
+
+    // The controls' values as the mapping sees them.
+    PropertyValues values();
+
+    std::string title;
+    bool hasTitle = false;
+    TNotebook* propertyNotebook = nullptr;
+    PropertyControls controls;
+
+private:
+    // Ends the modal run with command and clears the event.
+    void endRun(TEvent& event, ushort command);
+    // Save as: a chosen, existing folder becomes a new selected location
+    // with these settings (the edited record takes them too).
+    void saveAsLocation(TEvent& event);
+    // Appends a blank and a chosen folder to the input's text.
+    void appendFolder(TInputLine* input);
+
+    TCellBuffer cellBuffer;
+};

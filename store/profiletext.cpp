@@ -1,0 +1,1004 @@
+// The text the writer makes of a profile file: what goes into it (records
+// of equal settings merged into one section), the one-pass edit of the old
+// text that gives it, and the key-by-key edits that the one pass must equal.
+#include "store/writer.h"
+
+#include "store/editing.h"
+#include "store/keys.h"
+#include "store/profile.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <new>
+#include <numeric>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// What the writer puts into the file ------------------------------------------
+
+// A key line of the plan, "Key=value"; its bytes lie in the plan's arena.
+// key: the key's place among the keys of its section.
+struct PlannedLine {
+    std::uint32_t begin = 0, keyEnd = 0, end = 0;
+    std::uint8_t key = 0;
+};
+// One "[Object]" section: its key lines, the first being "Names=".
+struct PlannedSection {
+    size_t firstLine = 0, lineCount = 0;
+};
+struct PlannedSetting {
+    std::string_view header;  // "[Options]"
+    PlannedLine line;
+};
+struct SavePlan {
+    std::string arena;
+    std::vector<PlannedLine> objectLines;
+    std::vector<PlannedSection> objects;
+    std::vector<PlannedSetting> settings;
+    bool lineEndInValue = false;  // some value holds a CR or LF byte
+    bool needsKeyByKey = false;   // such a value makes a line that opens a section or names one
+
+    std::string_view text(const PlannedLine& l) const { return std::string_view(arena).substr(l.begin, l.end - l.begin); }
+    std::string_view key(const PlannedLine& l) const { return std::string_view(arena).substr(l.begin, l.keyEnd - l.begin); }
+    std::string_view value(const PlannedLine& l) const {
+        return std::string_view(arena).substr(l.keyEnd, l.end - l.keyEnd);
+    }
+    const PlannedLine& line(const PlannedSection& s, size_t i) const { return objectLines[s.firstLine + i]; }
+    std::string_view names(const PlannedSection& s) const { return value(line(s, 0)); }
+};
+
+bool isDriveName(const std::string& n) {
+    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (n.size() == 2) return letter(n[0]) && n[1] == ':';
+    if (n.size() == 3) return letter(n[0]) && n[1] == ':' && n[2] == '\\';
+    return false;
+}
+
+// Appends the Names= value of a record: its names in chain order, drive
+// names of kind 0 left out; every written name is followed by ";" when
+// another name follows it in the chain, written or not (so a left-out last
+// name leaves a ";" at the end, and a left-out name adds nothing of its own).
+void appendNamesText(std::string& to, const ObjectRecord* r) {
+    for (const ObjectName* n = r->firstName; n; n = n->next) {
+        std::uint8_t kind = n->kind & 0x7f;
+        if (kind == 0 && isDriveName(n->name)) continue;
+        if ((kind & 0x0f) == 1) to += '*';
+        else if ((kind & 0x0f) == 2) to += '.';
+        to += n->name;
+        if (n->next) to += ';';
+    }
+}
+
+// A key line whose value holds line-end bytes stands in the file as several
+// lines: its pieces between the runs of line-end bytes. Calls
+// visit(piece, index) for each; the first piece is never empty.
+template <typename Visit>
+void forEachPiece(std::string_view text, Visit visit) {
+    size_t pos = 0, index = 0;
+    while (pos < text.size()) {
+        size_t end = pos;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+        visit(text.substr(pos, end - pos), index++);
+        while (end < text.size() && (text[end] == '\r' || text[end] == '\n')) ++end;
+        pos = end;
+    }
+}
+
+// Merging records of equal settings --------------------------------------------
+
+using ByteSettings = std::array<std::uint8_t, 19>;
+
+// Every byte setting that sameObjectSettings compares.
+ByteSettings byteSettings(const ObjectRecord* r) {
+    return {r->Memory,     r->Sectors,        r->Files,          r->Packed,         r->Archives,
+            r->SelfExtArchives, r->Embedded,  r->MailBases,      r->MailPlain,      r->FileMask,
+            r->ExcludeFiles, r->actionCode,   r->BackupInfected, r->IfDisinfImpossible, r->Warnings,
+            r->CodeAnalyser, r->RedundantScan, r->linkFlags,     r->SubDirectories};
+}
+
+std::uint64_t mix(std::uint64_t h, std::string_view bytes) {
+    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ULL;
+    return (h ^ 0xff) * 1099511628211ULL;
+}
+
+// What the comparison of records looks at, in a form that hashes. Two
+// lists are the same for the comparison when they hold as many tokens and
+// every token of the first is one of the second; when the first names no
+// token twice that is: the same sorted tokens. A record whose lists name no
+// token twice is regular: the records equal to it are exactly those of the
+// same shape. Any other record is compared pairwise with the records of its
+// coarse shape (same bytes, same token counts), as the comparison must.
+struct RecordShape {
+    ByteSettings bytes{};
+    std::uint64_t coarse = 0, fine = 0;
+    bool regular = true;
+    size_t tokens = 0;             // where its sorted tokens start in the shared array
+    std::array<size_t, 3> counts{};
+};
+
+struct ShapeTable {
+    std::vector<RecordShape> shapes;
+    std::vector<std::string_view> tokens;
+
+    explicit ShapeTable(const std::vector<ObjectRecord*>& records) {
+        static const char masks[] = ";: ,";
+        static const char folders[] = ";: ,*";
+        shapes.resize(records.size());
+        tokens.reserve(records.size() * 4);
+        std::vector<std::string_view> list;
+        for (size_t i = 0; i < records.size(); ++i) {
+            const ObjectRecord* r = records[i];
+            RecordShape& s = shapes[i];
+            s.bytes = byteSettings(r);
+            s.coarse = mix(1469598103934665603ULL,
+                           std::string_view(reinterpret_cast<const char*>(s.bytes.data()), s.bytes.size()));
+            s.tokens = tokens.size();
+            const std::pair<const std::string*, const char*> lists[3] = {
+                {&r->UserMask, masks}, {&r->ExcludeMask, masks}, {&r->ExcludeDir, folders}};
+            std::uint64_t fine = s.coarse;
+            for (size_t l = 0; l < 3; ++l) {
+                // As the comparison sees a text: up to its first NUL byte.
+                splitList(std::string_view(lists[l].first->c_str()), lists[l].second, list);
+                std::sort(list.begin(), list.end());
+                if (std::adjacent_find(list.begin(), list.end()) != list.end()) s.regular = false;
+                s.counts[l] = list.size();
+                std::string_view count(reinterpret_cast<const char*>(&s.counts[l]), sizeof s.counts[l]);
+                s.coarse = mix(s.coarse, count);
+                fine = mix(fine, count);
+                for (std::string_view t : list) fine = mix(fine, t);
+                tokens.insert(tokens.end(), list.begin(), list.end());
+            }
+            s.fine = fine;
+        }
+    }
+
+    bool sameShape(size_t a, size_t b) const {
+        const RecordShape& x = shapes[a];
+        const RecordShape& y = shapes[b];
+        if (x.bytes != y.bytes || x.counts != y.counts) return false;
+        size_t n = x.counts[0] + x.counts[1] + x.counts[2];
+        return std::equal(tokens.begin() + static_cast<std::ptrdiff_t>(x.tokens),
+                          tokens.begin() + static_cast<std::ptrdiff_t>(x.tokens + n),
+                          tokens.begin() + static_cast<std::ptrdiff_t>(y.tokens));
+    }
+};
+
+// The indexes of the records ordered by a hash, list order kept among equal
+// hashes, and where each record stands in that order.
+struct HashOrder {
+    std::vector<size_t> order, at;
+    HashOrder(const std::vector<RecordShape>& shapes, std::uint64_t RecordShape::*hash) {
+        order.resize(shapes.size());
+        std::iota(order.begin(), order.end(), size_t{0});
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return shapes[a].*hash < shapes[b].*hash; });
+        at.resize(shapes.size());
+        for (size_t k = 0; k < order.size(); ++k) at[order[k]] = k;
+    }
+};
+
+// Letters compare without regard to case, as the name lookup compares.
+bool sameFolded(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// Whether no two names of the profile are one name for the lookup (as
+// loading and adding names keep them), all of class 0. Then borrowing a
+// name never meets another entry of it, and is a plain append.
+bool namesAreDistinct(const std::vector<ObjectRecord*>& records, size_t nameCount) {
+    struct Name {
+        std::uint64_t hash;
+        std::string_view text;
+    };
+    std::vector<Name> names;
+    names.reserve(nameCount);
+    for (const ObjectRecord* r : records)
+        for (const ObjectName* n = r->firstName; n; n = n->next) {
+            if (n->classCode != 0) return false;
+            std::string_view v = n->name;
+            if (v.size() > 512) v = v.substr(0, 512);
+            if (!v.empty() && v.back() == '\\') v.remove_suffix(1);
+            std::uint64_t h = 1469598103934665603ULL;
+            for (unsigned char c : v) h = (h ^ (c >= 'A' && c <= 'Z' ? c + 32 : c)) * 1099511628211ULL;
+            names.push_back({h, v});
+        }
+    std::sort(names.begin(), names.end(), [](const Name& a, const Name& b) { return a.hash < b.hash; });
+    for (size_t i = 1; i < names.size(); ++i)
+        for (size_t j = i; j-- > 0 && names[j].hash == names[i].hash;)
+            if (sameFolded(names[j].text, names[i].text)) return false;
+    return true;
+}
+
+// Merges record s into r: marks s's first name as borrowed and gives r each
+// of s's names with its kind, mark included.
+void borrowNames(ObjectRecord* r, ObjectRecord* s, bool distinct) {
+    s->firstName->kind |= nameKindBorrowed;
+    for (ObjectName* n = s->firstName; n; n = n->next) {
+        if (!distinct) {
+            addPath(r, n->name, n->kind);
+            continue;
+        }
+        ObjectName* copy = new (std::nothrow) ObjectName();
+        if (!copy) continue;  // as addPath without memory: the name is left out
+        copy->name = n->name;
+        copy->kind = n->kind;
+        r->lastName->next = copy;
+        r->lastName = copy;
+    }
+}
+
+bool mergeable(const ObjectRecord* r) { return r->firstName && !(r->firstName->kind & nameKindBorrowed); }
+
+// Every record with names takes the names of each later record of equal
+// settings, in list order, as comparing every record with every later one
+// would; the records are grouped by the shape of their settings instead.
+void mergeEqualRecords(const std::vector<ObjectRecord*>& records, size_t nameCount, bool pairwise) {
+    if (pairwise || !namesAreDistinct(records, nameCount)) {
+        // Names that meet each other: the plain way, with the lookup.
+        for (size_t i = 0; i < records.size(); ++i) {
+            if (!mergeable(records[i])) continue;
+            for (size_t j = i + 1; j < records.size(); ++j)
+                if (records[j]->firstName && sameObjectSettings(records[i], records[j]))
+                    borrowNames(records[i], records[j], false);
+        }
+        return;
+    }
+    ShapeTable table(records);
+    HashOrder byFine(table.shapes, &RecordShape::fine), byCoarse(table.shapes, &RecordShape::coarse);
+    for (size_t i = 0; i < records.size(); ++i) {
+        ObjectRecord* r = records[i];
+        if (!mergeable(r)) continue;
+        const RecordShape& shape = table.shapes[i];
+        const HashOrder& order = shape.regular ? byFine : byCoarse;
+        std::uint64_t RecordShape::*hash = shape.regular ? &RecordShape::fine : &RecordShape::coarse;
+        for (size_t k = order.at[i] + 1; k < order.order.size() && table.shapes[order.order[k]].*hash == shape.*hash;
+             ++k) {
+            ObjectRecord* s = records[order.order[k]];
+            if (!s->firstName) continue;
+            bool same = shape.regular ? table.sameShape(i, order.order[k]) : sameObjectSettings(r, s) == 1;
+            if (same) borrowNames(r, s, true);
+        }
+    }
+}
+
+// The plan ---------------------------------------------------------------------
+
+std::string_view headerOf(const char* section) {
+    static const std::map<std::string, std::string> headers = [] {
+        std::map<std::string, std::string> m;
+        for (const char* s : profileSections(Dialect::New)) m[s] = "[" + std::string(s) + "]";
+        return m;
+    }();
+    return headers.at(section);
+}
+
+// The keys the writer writes, of "[Object]" or of the whole-profile
+// sections, in writing order, with their "Key=" texts.
+struct WrittenKey {
+    const KeyDescriptor* descriptor;
+    std::string keyText;  // "Memory="
+};
+
+const std::vector<WrittenKey>& writtenKeys(bool object) {
+    static const std::pair<std::vector<WrittenKey>, std::vector<WrittenKey>> keys = [] {
+        std::pair<std::vector<WrittenKey>, std::vector<WrittenKey>> k;
+        for (const KeyDescriptor& d : profileKeys()) {
+            if (d.dialect != Dialect::New || !d.written) continue;
+            (std::strcmp(d.section, "Object") == 0 ? k.first : k.second).push_back({&d, std::string(d.key) + "="});
+        }
+        return k;
+    }();
+    return object ? keys.first : keys.second;
+}
+
+// Appends the line of key k to the arena; false (nothing kept) when the
+// writer writes no line for it.
+bool planLine(SavePlan& plan, const std::vector<WrittenKey>& keys, size_t k, const KeyContext& context,
+              PlannedLine& line) {
+    std::string& arena = plan.arena;
+    line.begin = static_cast<std::uint32_t>(arena.size());
+    line.key = static_cast<std::uint8_t>(k);
+    arena += keys[k].keyText;
+    line.keyEnd = static_cast<std::uint32_t>(arena.size());
+    const KeyDescriptor& d = *keys[k].descriptor;
+    if (d.kind == KeyKind::Names) {
+        appendNamesText(arena, context.record);
+    } else if (!appendKeyValue(d, context, arena)) {
+        arena.resize(line.begin);
+        return false;
+    }
+    line.end = static_cast<std::uint32_t>(arena.size());
+    return true;
+}
+
+// Merges records of equal settings (borrowing the names of the later ones),
+// notes every section's key lines, and gives every record back exactly the
+// names and kinds it had. pairwise: compare every record with every later
+// one, as the slow, obviously faithful process does.
+void planSave(SavePlan& plan, bool pairwise) {
+    plan.arena.clear();
+    plan.objectLines.clear();
+    plan.objects.clear();
+    plan.settings.clear();
+    plan.lineEndInValue = false;
+    plan.needsKeyByKey = false;
+    std::vector<ObjectRecord*> records;
+    std::vector<ObjectName*> lastNames;
+    std::vector<std::uint8_t> kinds;
+    size_t nameBytes = 0;
+    for (ObjectRecord* r = objectList; r; r = r->next) {
+        records.push_back(r);
+        lastNames.push_back(r->lastName);
+        for (ObjectName* n = r->firstName; n; n = n->next) {
+            kinds.push_back(n->kind);
+            nameBytes += n->name.size() + 2;
+        }
+    }
+    mergeEqualRecords(records, kinds.size(), pairwise);
+
+    const std::vector<WrittenKey>& objectKeys = writtenKeys(true);
+    plan.arena.reserve(nameBytes + records.size() * 320 + 4096);
+    plan.objectLines.reserve(records.size() * objectKeys.size());
+    KeyContext context;
+    context.head = objectList;
+    context.settings = &ProfileSettings;
+    for (ObjectRecord* r : records) {
+        if (!mergeable(r)) continue;
+        PlannedSection section;
+        section.firstLine = plan.objectLines.size();
+        context.record = r;
+        PlannedLine line;
+        for (size_t k = 0; k < objectKeys.size(); ++k)
+            if (planLine(plan, objectKeys, k, context, line)) plan.objectLines.push_back(line);
+        section.lineCount = plan.objectLines.size() - section.firstLine;
+        plan.objects.push_back(section);
+    }
+
+    size_t at = 0;
+    for (size_t i = 0; i < records.size(); ++i) {
+        truncateNameChain(records[i], lastNames[i]);
+        for (ObjectName* n = records[i]->firstName; n; n = n->next) n->kind = kinds[at++];
+    }
+
+    context.record = nullptr;
+    const std::vector<WrittenKey>& settingKeys = writtenKeys(false);
+    PlannedLine line;
+    for (size_t k = 0; k < settingKeys.size(); ++k)
+        if (planLine(plan, settingKeys, k, context, line))
+            plan.settings.push_back({headerOf(settingKeys[k].descriptor->section), line});
+    plan.lineEndInValue = std::memchr(plan.arena.data(), '\n', plan.arena.size()) ||
+                          std::memchr(plan.arena.data(), '\r', plan.arena.size());
+    if (plan.lineEndInValue) {
+        // The lines after a value's line end: one that opens a section, or
+        // in an "[Object]" section one that names it, changes where later
+        // keys go; only the key-by-key edits follow that.
+        auto check = [&](const PlannedLine& l, bool object) {
+            forEachPiece(plan.text(l), [&](std::string_view piece, size_t index) {
+                if (index > 0 && (piece[0] == '[' || (object && prfedit::startsWithNoCase(piece, "Names="))))
+                    plan.needsKeyByKey = true;
+            });
+        };
+        for (const PlannedLine& l : plan.objectLines) check(l, true);
+        for (const PlannedSetting& p : plan.settings) check(p.line, false);
+    }
+}
+
+void endWithLineEnd(std::string& text) {
+    if (!text.empty() && text.back() != '\n') text += "\r\n";
+}
+
+std::string applyKeyByKey(std::string_view oldBytes, const SavePlan& plan) {
+    std::string text(oldBytes);
+    for (const char* header : {"[Object]", "[Location]", "[Actions]"}) text = deleteSection(text, header);
+    for (const PlannedSection& o : plan.objects)
+        for (size_t i = 0; i < o.lineCount; ++i) {
+            const PlannedLine& l = plan.line(o, i);
+            text = setObjectKey(text, plan.names(o), plan.key(l), plan.value(l));
+        }
+    for (const PlannedSetting& p : plan.settings) text = setKey(text, p.header, plan.key(p.line), plan.value(p.line));
+    endWithLineEnd(text);
+    return text;
+}
+
+// The one pass -----------------------------------------------------------------
+//
+// The text is held as its lines, each with the run of line-end bytes that
+// follows it, and every edit is made on them as the key-by-key edit makes it
+// on the bytes. An edit rewrites the text line by line up to the line it
+// changes, which gives every line before it the line end that rewriting
+// writes (it depends only on whether the next line opens a section); that is
+// done once per line, with a note of how far the lines already hold it.
+
+struct Line {
+    std::string_view text;
+    std::string_view sep;  // the line-end bytes after it; empty only for the last line
+};
+
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool opens(const Line& l) { return l.text[0] == '['; }
+
+// The length of the line end at the start of sep: its first byte and one LF
+// right behind it.
+size_t lineEndLength(std::string_view sep) { return sep.size() > 1 && sep[1] == '\n' ? 2 : 1; }
+
+// Texts made while editing that are not in the old text or the plan.
+class Keeper {
+public:
+    std::string_view keep(std::string s) {
+        store_.push_back(std::move(s));
+        return store_.back();
+    }
+    // A run of n LF bytes.
+    std::string_view lfRun(size_t n) {
+        static const std::string many(64, '\n');
+        return n <= many.size() ? std::string_view(many).substr(0, n) : keep(std::string(n, '\n'));
+    }
+    // CR LF, then what followed the old line end of sep.
+    std::string_view crLfThenRest(std::string_view sep) {
+        std::string_view rest = sep.substr(lineEndLength(sep));
+        return rest.empty() ? std::string_view("\r\n") : keep("\r\n" + std::string(rest));
+    }
+
+private:
+    std::deque<std::string> store_;
+};
+
+bool holdsLineEnd(std::string_view text) {
+    return std::memchr(text.data(), '\n', text.size()) || std::memchr(text.data(), '\r', text.size());
+}
+
+size_t pieceCount(std::string_view text) {
+    size_t count = 0;
+    forEachPiece(text, [&](std::string_view, size_t) { ++count; });
+    return count;
+}
+
+// The lines of line (a key line whose text holds line ends) put at at, which
+// has room for pieceCount of them: each piece with the run that follows it;
+// the last with the text's trailing run and then the line's own line end.
+void putPieces(Line* at, const Line& line, Keeper& keeper) {
+    std::string_view text = line.text;
+    size_t count = 0;
+    const char* data = text.data();
+    forEachPiece(text, [&](std::string_view piece, size_t) {
+        size_t runStart = static_cast<size_t>(piece.data() - data) + piece.size(), runEnd = runStart;
+        while (runEnd < text.size() && isLineEnd(text[runEnd])) ++runEnd;
+        std::string_view run = text.substr(runStart, runEnd - runStart);
+        if (runEnd == text.size())
+            run = run.empty() ? line.sep
+                              : (line.sep.empty() ? run : keeper.keep(std::string(run) + std::string(line.sep)));
+        at[count++] = {piece, run};
+    });
+}
+
+// Cuts text into lines, leaving out every section whose header line begins
+// with header as removeSections does (a removed section is skipped to the
+// next line that opens one without looking at the lines in between).
+void splitLinesWithout(std::string_view text, std::string_view header, std::string_view& lead,
+                       std::vector<Line>& lines, Keeper& keeper) {
+    const char* data = text.data();
+    const size_t size = text.size();
+    size_t pos = 0, leadRun = 0;
+    while (pos < size && isLineEnd(data[pos])) ++pos;
+    while (pos < size) {
+        size_t end = pos;
+        while (end < size && !isLineEnd(data[end])) ++end;
+        size_t after = end;
+        while (after < size && isLineEnd(data[after])) ++after;
+        std::string_view line = text.substr(pos, end - pos);
+        if (prfedit::startsWithNoCase(line, header)) {
+            size_t next = after;  // after a line end, or the end of the text
+            while (next < size && !(data[next] == '[' && isLineEnd(data[next - 1]))) {
+                const void* bracket = std::memchr(data + next + 1, '[', size - next - 1);
+                next = bracket ? static_cast<size_t>(static_cast<const char*>(bracket) - data) : size;
+            }
+            if (next < size) {
+                if (!lines.empty())
+                    lines.back().sep = keeper.lfRun(lines.back().sep.size() + 1);
+                else
+                    ++leadRun;
+            }
+            pos = next;
+            continue;
+        }
+        lines.push_back({line, keeper.lfRun(after < size && data[after] == '[' ? 2 : 1)});
+        pos = after;
+    }
+    lead = keeper.lfRun(leadRun);
+}
+
+// Removes every section whose header line begins with header, as
+// deleteSection does: kept lines end in LF, an empty line before each
+// opener, and one more LF for each removed section that an opener ended.
+void removeSections(std::string_view header, std::string_view& lead, std::vector<Line>& lines, Keeper& keeper) {
+    size_t kept = 0, leadRun = 0, i = 0;
+    const size_t n = lines.size();
+    while (i < n) {
+        if (prfedit::startsWithNoCase(lines[i].text, header)) {
+            size_t j = i + 1;
+            while (j < n && !opens(lines[j])) ++j;
+            if (j < n) {
+                if (kept)
+                    lines[kept - 1].sep = keeper.lfRun(lines[kept - 1].sep.size() + 1);
+                else
+                    ++leadRun;
+            }
+            i = j;
+            continue;
+        }
+        bool opener = i + 1 < n && opens(lines[i + 1]);
+        lines[kept++] = {lines[i].text, keeper.lfRun(opener ? 2 : 1)};
+        ++i;
+    }
+    lines.resize(kept);
+    lead = keeper.lfRun(leadRun);
+}
+
+// The "[Object]" sections the writer adds after the old lines. While they
+// are made, each has a slot of lines of its own after the old lines; a
+// note tells which keys a section holds, and which sections hold a line
+// whose line end rewriting would change.
+class ObjectSections {
+public:
+    ObjectSections(std::vector<Line>& lines, const SavePlan& plan, Keeper& keeper)
+        : lines_(lines),
+          plan_(plan),
+          keeper_(keeper),
+          oldCount_(lines.size()),
+          findable_(findableSections()),
+          owners_(sectionOwners()) {
+        // A section that its names find may take every key; one that no
+        // names find holds the one key it was made for.
+        const size_t full = writtenKeys(true).size() + 1;
+        size_t capacity = 0;
+        if (!plan.lineEndInValue) {
+            for (size_t i = 0; i < plan.objects.size(); ++i) {
+                if (!findable(i))
+                    capacity += full + (plan.objects[i].lineCount - 1) * 2;
+                else if (owners_[i] == i)
+                    capacity += full;
+            }
+        } else {
+            // Values with line ends make more lines: room for all of them
+            // in the section they go to.
+            slotOf_.assign(plan.objects.size(), 1);
+            for (size_t i = 0; i < plan.objects.size(); ++i) {
+                const PlannedSection& o = plan.objects[i];
+                for (size_t k = 0; k < o.lineCount; ++k) {
+                    size_t pieces = pieceCount(plan.text(plan.line(o, k)));
+                    if (findable(i))
+                        slotOf_[owners_[i]] += pieces;
+                    else if (k == 0)
+                        slotOf_[i] += pieces;
+                    else
+                        capacity += 1 + pieces;
+                }
+            }
+            for (size_t i = 0; i < plan.objects.size(); ++i)
+                if (!findable(i) || owners_[i] == i) capacity += slotOf_[i];
+        }
+        lines.reserve(oldCount_ + capacity + plan.settings.size() + 20);
+        lines.resize(oldCount_ + capacity);
+        free_ = oldCount_;
+        fullSlot_ = full;
+    }
+
+    // The key-by-key edits of every planned section, in order; then the
+    // sections are closed up behind the old lines.
+    void build() {
+        std::vector<size_t> placed(plan_.objects.size(), none);
+        for (size_t i = 0; i < plan_.objects.size(); ++i) {
+            const PlannedSection& o = plan_.objects[i];
+            for (size_t k = 0; k < o.lineCount; ++k) {
+                const PlannedLine& l = plan_.line(o, k);
+                size_t at = findable(i) ? placed[owners_[i]] : none;
+                if (at == none) {
+                    // The first key is "Names=": a section that holds it is
+                    // found by its names from now on.
+                    size_t room = k > 0 ? 2 : fullSlot_;
+                    if (plan_.lineEndInValue) room = k > 0 ? 1 + pieceCount(plan_.text(l)) : slotOf_[i];
+                    at = appendSection(l, room);
+                    if (k == 0 && placed[i] == none) placed[i] = at;
+                } else {
+                    setKeyIn(at, l);
+                }
+            }
+        }
+        size_t to = oldCount_;
+        for (size_t s = 0; s < base_.size(); ++s)
+            for (size_t t = 0; t < length_[s]; ++t) lines_[to++] = lines_[base_[s] + t];
+        lines_.resize(to);
+    }
+
+    bool overflow = false;
+    std::string_view lead;  // what stays before the first line
+
+private:
+    static constexpr size_t none = static_cast<size_t>(-1);
+
+    // A names text that begins with a blank or holds a line end equals no
+    // Names= value as the edits read it (leading blanks skipped, up to the
+    // line's end), so each of its keys goes into a new section of its own.
+    bool findable(size_t i) const { return findable_[i]; }
+
+    std::vector<char> findableSections() const {
+        std::vector<char> findable(plan_.objects.size());
+        for (size_t i = 0; i < findable.size(); ++i) {
+            std::string_view names = plan_.names(plan_.objects[i]);
+            findable[i] = names.empty() || (names[0] != ' ' && !(plan_.lineEndInValue && holdsLineEnd(names)));
+        }
+        return findable;
+    }
+
+    // For each planned section, the first planned section whose Names=
+    // line the edits find for it: a section finds the first section whose
+    // Names= value, as the edits read it, equals its names text (an empty
+    // one matches an empty value).
+    std::vector<size_t> sectionOwners() const {
+        const size_t n = plan_.objects.size();
+        std::vector<std::string_view> values(n);
+        for (size_t i = 0; i < n; ++i) {
+            std::string_view v = plan_.names(plan_.objects[i]);
+            if (plan_.lineEndInValue) v = v.substr(0, std::min(v.find('\r'), v.find('\n')));
+            while (!v.empty() && v[0] == ' ') v.remove_prefix(1);
+            values[i] = v;
+        }
+        auto stripped = [&](size_t i) { return values[i]; };
+        std::vector<size_t> order(n);
+        std::iota(order.begin(), order.end(), size_t{0});
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return stripped(a) < stripped(b); });
+        std::vector<size_t> owners(n);
+        for (size_t k = 0; k < n;) {
+            size_t end = k;
+            while (end < n && stripped(order[end]) == stripped(order[k])) ++end;
+            for (size_t m = k; m < end; ++m) owners[order[m]] = order[k];
+            k = end;
+        }
+        return owners;
+    }
+
+    Line* section(size_t s) { return &lines_[base_[s]]; }
+    bool isLast(size_t s) const { return s + 1 == base_.size(); }
+
+    // Lines before section s as rewriting leaves them: the old lines end in
+    // LF with an empty line before each opener, and so do the lines of the
+    // earlier sections.
+    void settleBefore(size_t s) {
+        lead = {};
+        if (!oldSettled_) {
+            for (size_t i = 0; i + 1 < oldCount_; ++i) lines_[i].sep = opens(lines_[i + 1]) ? "\n\n" : "\n";
+            oldSettled_ = true;
+        }
+        if (oldCount_ > 0) lines_[oldCount_ - 1].sep = "\n\n";  // a section follows
+        for (size_t k = 0; k < unsettled_.size();) {
+            size_t d = unsettled_[k];
+            if (d >= s) {
+                ++k;
+                continue;
+            }
+            Line* lines = section(d);
+            for (size_t t = 0; t < length_[d]; ++t) lines[t].sep = t + 1 < length_[d] ? "\n" : "\n\n";
+            unsettled_[k] = unsettled_.back();
+            unsettled_.pop_back();
+        }
+    }
+
+    bool isUnsettled(size_t s) const { return std::find(unsettled_.begin(), unsettled_.end(), s) != unsettled_.end(); }
+
+    void noteUnsettled(size_t s) {
+        const Line* lines = section(s);
+        size_t checked = isLast(s) ? length_[s] - 1 : length_[s];
+        for (size_t t = 0; t < checked; ++t) {
+            if (lines[t].sep != (t + 1 < length_[s] ? "\n" : "\n\n")) {
+                if (!isUnsettled(s)) unsettled_.push_back(s);
+                return;
+            }
+        }
+    }
+
+    // No section of the names: a new one at the end, after an empty line.
+    size_t appendSection(const PlannedLine& l, size_t capacity) {
+        size_t s = base_.size();
+        settleBefore(s);
+        if (s > 0) section(s - 1)[length_[s - 1] - 1].sep = "\n\n";
+        if (free_ + capacity > lines_.size()) {  // cannot happen: the slots were counted
+            overflow = true;
+            return s;
+        }
+        base_.push_back(free_);
+        free_ += capacity;
+        capacity_.push_back(capacity);
+        length_.push_back(2);
+        present_.push_back(std::uint32_t{1} << l.key);
+        Line* lines = section(s);
+        lines[0] = {"[Object]", "\n"};
+        lines[1] = {plan_.text(l), {}};
+        if (plan_.lineEndInValue) explode(s, 1);
+        return s;
+    }
+
+    // A key line whose text holds line ends becomes the lines it makes; a
+    // piece that begins like a key is found as that key's line later.
+    void explode(size_t s, size_t t) {
+        Line* lines = section(s);
+        if (!holdsLineEnd(lines[t].text)) return;
+        size_t count = pieceCount(lines[t].text), n = length_[s];
+        if (n + count - 1 > capacity_[s]) {  // cannot happen: the room was counted
+            overflow = true;
+            return;
+        }
+        Line line = lines[t];
+        std::copy_backward(lines + t + 1, lines + n, lines + n + count - 1);
+        putPieces(lines + t, line, keeper_);
+        length_[s] = n + count - 1;
+        const std::vector<WrittenKey>& keys = writtenKeys(true);
+        for (size_t p = t + 1; p < t + count; ++p)
+            for (size_t k = 0; k < keys.size(); ++k)
+                if (prfedit::startsWithNoCase(lines[p].text, keys[k].keyText)) present_[s] |= std::uint32_t{1} << k;
+        noteUnsettled(s);
+    }
+
+    // The key's line in section s replaced, or added at the section's end.
+    void setKeyIn(size_t s, const PlannedLine& l) {
+        if (overflow) return;
+        settleBefore(s);
+        Line* lines = section(s);
+        lines[0].sep = "\n";
+        size_t n = length_[s];
+        std::uint32_t bit = std::uint32_t{1} << l.key;
+        if (present_[s] & bit) {
+            std::string_view key = plan_.key(l);
+            for (size_t t = 1; t < n; ++t) {
+                if (prfedit::startsWithNoCase(lines[t].text, key)) {
+                    lines[t].text = plan_.text(l);
+                    if (!lines[t].sep.empty()) lines[t].sep = keeper_.crLfThenRest(lines[t].sep);
+                    noteUnsettled(s);
+                    if (plan_.lineEndInValue) explode(s, t);
+                    return;
+                }
+                lines[t].sep = "\n";
+            }
+        } else {
+            // The key is missing: every line of the section is rewritten.
+            auto unsettled = std::find(unsettled_.begin(), unsettled_.end(), s);
+            if (unsettled != unsettled_.end()) {
+                for (size_t t = 1; t < n; ++t) lines[t].sep = "\n";
+                *unsettled = unsettled_.back();
+                unsettled_.pop_back();
+            } else {
+                lines[n - 1].sep = "\n";
+            }
+        }
+        if (n == capacity_[s]) {  // cannot happen: a section holds each key once
+            overflow = true;
+            return;
+        }
+        lines[n] = {plan_.text(l), "\n\n"};
+        length_[s] = n + 1;
+        present_[s] |= bit;
+        if (plan_.lineEndInValue) explode(s, n);
+    }
+
+    std::vector<Line>& lines_;
+    const SavePlan& plan_;
+    Keeper& keeper_;
+    const size_t oldCount_;
+    const std::vector<char> findable_;  // whether a Names= line can equal the section's names text
+    const std::vector<size_t> owners_;
+    size_t free_ = 0, fullSlot_ = 0;
+    std::vector<size_t> base_, capacity_, length_;  // each section's first line, room and lines
+    std::vector<std::uint32_t> present_;            // the keys each section holds
+    std::vector<size_t> unsettled_;
+    std::vector<size_t> slotOf_;  // with line ends in values: the room of each section its names find
+    bool oldSettled_ = false;
+};
+
+// The whole-profile keys, set one after the other on the lines.
+class SettingLines {
+public:
+    SettingLines(std::string_view lead, std::vector<Line>& lines, Keeper& keeper)
+        : lead_(lead), lines_(lines), keeper_(keeper) {}
+
+    void setKey(std::string_view section, std::string_view key, std::string_view keyLine) {
+        size_t at = place(section, key, keyLine);
+        if (!holdsLineEnd(keyLine)) return;
+        // The key line's text holds line ends: it becomes the lines it makes.
+        size_t count = pieceCount(keyLine);
+        Line line = lines_[at];
+        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at) + 1, count - 1, Line{});
+        putPieces(&lines_[at], line, keeper_);
+        for (auto& hd : headers_)
+            if (hd.second != npos && hd.second > at) hd.second += count - 1;
+        mark_ = std::min(mark_, at);
+    }
+
+private:
+    // Sets the key as one line; where that line stands.
+    size_t place(std::string_view section, std::string_view key, std::string_view keyLine) {
+        size_t h = headerOf(section);
+        size_t n = lines_.size();
+        if (h == npos) {
+            normaliseUpTo(n);
+            if (n > 0) {
+                lines_[n - 1].sep = "\r\n\r\n";
+                lead_ = {};
+            } else {
+                lead_ = lead_.empty() ? std::string_view() : std::string_view("\r\n");
+            }
+            lines_.push_back({section, "\r\n"});
+            lines_.push_back({keyLine, {}});
+            for (auto& hd : headers_)
+                if (hd.first == section) hd.second = n;
+            mark_ = n + 1;
+            return n + 1;
+        }
+        size_t j = h + 1;
+        while (j < n && !prfedit::startsWithNoCase(lines_[j].text, key) && !opens(lines_[j])) ++j;
+        normaliseUpTo(j);
+        lead_ = {};
+        if (j == n) {  // the end of the file: the key line goes last, without a line end
+            lines_[n - 1].sep = "\r\n";
+            lines_.push_back({keyLine, {}});
+            mark_ = n;
+            return n;
+        }
+        if (!opens(lines_[j])) {  // the key's line: replaced, the rest kept
+            std::string_view old = lines_[j].sep;
+            lines_[j].text = keyLine;
+            if (!old.empty()) {
+                std::string_view rest = old.substr(lineEndLength(old));
+                bool opener = rest.empty() && j + 1 < n && opens(lines_[j + 1]);
+                lines_[j].sep = rest.empty() ? (opener ? std::string_view("\r\n\r\n") : std::string_view("\r\n"))
+                                             : keeper_.crLfThenRest(old);
+            }
+            if (!(mark_ > j && lines_[j].sep == normalSep(j))) mark_ = j;
+            return j;
+        }
+        // The next section's header: the key line goes before it, after the
+        // section's last line (which ends in a plain CR LF).
+        lines_[j - 1].sep = "\r\n";
+        std::string_view rest = lines_[j].sep.empty() ? std::string_view() : lines_[j].sep.substr(lineEndLength(lines_[j].sep));
+        lines_[j].sep = rest.empty() ? std::string_view("\r\n") : keeper_.crLfThenRest(lines_[j].sep);
+        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(j), Line{keyLine, "\r\n\r\n"});
+        for (auto& hd : headers_)
+            if (hd.second != npos && hd.second >= j) ++hd.second;
+        bool openerNormal = lines_[j + 1].sep == normalSep(j + 1);
+        if (mark_ > j)
+            mark_ = openerNormal ? mark_ + 1 : j + 1;
+        else
+            mark_ = openerNormal ? j + 2 : j + 1;
+        return j;
+    }
+
+public:
+    void text(std::string& out) const {
+        size_t size = lead_.size();
+        for (const Line& l : lines_) size += l.text.size() + l.sep.size();
+        out.resize(size);
+        char* to = &out[0];
+        auto put = [&to](std::string_view bytes) {
+            if (!bytes.empty()) std::memcpy(to, bytes.data(), bytes.size());
+            to += bytes.size();
+        };
+        put(lead_);
+        for (const Line& l : lines_) {
+            put(l.text);
+            put(l.sep);
+        }
+    }
+
+private:
+    static constexpr size_t npos = static_cast<size_t>(-1);
+
+    bool opensSection(size_t i) const { return i < lines_.size() && opens(lines_[i]); }
+    std::string_view normalSep(size_t i) const { return opensSection(i + 1) ? "\r\n\r\n" : "\r\n"; }
+
+    void normaliseUpTo(size_t j) {
+        for (size_t i = mark_; i < j; ++i) lines_[i].sep = normalSep(i);
+        if (j > mark_) mark_ = j;
+    }
+
+    size_t headerOf(std::string_view section) {
+        for (const auto& hd : headers_)
+            if (hd.first == section) return hd.second;
+        size_t found = npos;
+        for (size_t i = 0; i < lines_.size(); ++i) {
+            if (prfedit::startsWithNoCase(lines_[i].text, section)) {
+                found = i;
+                break;
+            }
+        }
+        headers_.push_back({section, found});
+        return found;
+    }
+
+    std::string_view lead_;
+    std::vector<Line>& lines_;
+    Keeper& keeper_;
+    std::vector<std::pair<std::string_view, size_t>> headers_;  // first header line of each section asked for
+    size_t mark_ = 0;                                           // lines before it end as rewriting ends them
+};
+
+// What a save works in, kept from one save to the next so that saving a
+// profile again takes no fresh memory (up to a bound).
+struct Workspace {
+    SavePlan plan;
+    std::vector<Line> lines;
+    std::string out;
+
+    void trim() {
+        constexpr size_t keep = size_t{16} << 20;
+        if (plan.arena.capacity() + out.capacity() + lines.capacity() * sizeof(Line) +
+                plan.objectLines.capacity() * sizeof(PlannedLine) >
+            keep)
+            *this = Workspace();
+    }
+};
+
+Workspace& workspace() {
+    static Workspace w;
+    return w;
+}
+
+void applyOnePass(std::string_view oldBytes, const SavePlan& plan, std::vector<Line>& lines, std::string& out) {
+    Keeper keeper;
+    std::string_view lead;
+    lines.clear();
+    splitLinesWithout(oldBytes, "[Object]", lead, lines, keeper);
+    for (const char* header : {"[Location]", "[Actions]"}) removeSections(header, lead, lines, keeper);
+    if (!plan.objects.empty()) {
+        ObjectSections objects(lines, plan, keeper);
+        objects.lead = lead;
+        objects.build();
+        if (objects.overflow) {
+            out = applyKeyByKey(oldBytes, plan);
+            return;
+        }
+        lead = objects.lead;
+    }
+    SettingLines settings(lead, lines, keeper);
+    for (const PlannedSetting& p : plan.settings) settings.setKey(p.header, plan.key(p.line), plan.text(p.line));
+    settings.text(out);
+    endWithLineEnd(out);
+}
+
+}  // namespace
+
+std::string_view composeProfileText(std::string_view oldBytes) {
+    Workspace& w = workspace();
+    planSave(w.plan, false);
+    if (w.plan.needsKeyByKey)
+        w.out = applyKeyByKey(oldBytes, w.plan);
+    else
+        applyOnePass(oldBytes, w.plan, w.lines, w.out);
+    return w.out;
+}
+
+void releaseProfileText() { workspace().trim(); }
+
+std::string profileFileText(std::string_view oldBytes) {
+    std::string text(composeProfileText(oldBytes));
+    releaseProfileText();
+    return text;
+}
+
+std::string profileFileTextKeyByKey(std::string_view oldBytes) {
+    SavePlan plan;
+    planSave(plan, true);
+    return applyKeyByKey(oldBytes, plan);
+}

@@ -1,0 +1,204 @@
+// The file and folder commands in the application on the headless screen:
+// Save profile As and its overwrite question, Load profile, View log with
+// its one window, Add folder, and the property dialog's Save as and Add.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "commands_fixture.h"
+#include "app/app.h"
+#include "app/commands.h"
+#include "app/logcmds.h"
+#include "app/pages.h"
+#include "app/property.h"
+#include "controls/listviews.h"
+#include "controls/viewer.h"
+#include "store/frontend.h"
+#include "store/modified.h"
+#include "store/profile.h"
+#include "store/startup.h"
+#include "tv/headless.h"
+#include "tv/screen.h"
+
+using namespace filetest;
+
+namespace {
+
+class FileCommands : public CommandFolder {
+protected:
+    FileCommands() { withApplication = true; }
+    void SetUp() override {
+        CommandFolder::SetUp();
+        refreshLocationList();
+        settingsModified = 1;
+    }
+    // Runs the command with the keys (text typed as it stands); inspect sees
+    // the screen once they are used up.
+    void run(ushort command, const std::vector<std::string>& input, const std::function<void()>& inspect = nullptr) {
+        term->pushCommand(command);
+        for (const std::string& piece : input) {
+            if (piece == "\n")
+                term->pushKey(kbEnter);
+            else
+                term->pushText(piece.c_str());
+        }
+        runHeadless(*app, inspect);
+    }
+    std::vector<std::string> names() {
+        std::vector<std::string> all;
+        for (ObjectRecord* r = objectList; r; r = r->next)
+            for (ObjectName* n = r->firstName; n; n = n->next) all.push_back(n->name);
+        return all;
+    }
+};
+
+TEST_F(FileCommands, SaveAsAsksBeforeOverwritingTheCompletedNameAndNoKeepsFileAndChanges) {
+    writeFile(dir / "keep.prf", "[Options]\r\nLocal=mine\r\n");
+    bool asked = false;
+    run(cmSaveProfileAs, {"keep", "\n"}, [&] {
+        asked = shows("Profile exist. Overwrite it?");
+        term->pushKey('n');
+    });
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(readFile(dir / "keep.prf"), "[Options]\r\nLocal=mine\r\n");
+    EXPECT_EQ(settingsModified, 1);
+
+    run(cmSaveProfileAs, {"keep", "\n"}, [&] { term->pushKey('y'); });
+    std::string saved = readFile(dir / "keep.prf");
+    EXPECT_NE(saved.find("Local=mine"), std::string::npos);
+    EXPECT_NE(saved.find("Names=*/home"), std::string::npos);
+    EXPECT_EQ(settingsModified, 0);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(FileCommands, LoadProfileShowsTheNewProfileUnchangedAndAMissingOneChangesNothing) {
+    writeFile(dir / "other.prf", "[Object]\r\nNames=*/srv/other\r\nSectors=No\r\n");
+    run(cmLoadProfile, {"missing.prf", "\n"});
+    EXPECT_EQ(boxes, std::vector<std::string>{"Cannot find profile\n"});
+    EXPECT_EQ(names(), std::vector<std::string>{"/home"});
+    EXPECT_EQ(settingsModified, 1);
+
+    bool listed = false;
+    run(cmLoadProfile, {"other", "\n"}, [&] { listed = shows("+ /srv/other"); });
+    EXPECT_EQ(boxes.size(), 2u);  // "other" has no extension: no such file either
+    run(cmLoadProfile, {"other.prf", "\n"}, [&] { listed = shows("+ /srv/other"); });
+    EXPECT_EQ(names(), std::vector<std::string>{"/srv/other"});
+    EXPECT_TRUE(listed) << term->screenText();
+    EXPECT_EQ(settingsModified, 0);
+}
+
+TEST_F(FileCommands, AKeptFileDialogListsTheStartUpFolderAfreshEachTime) {
+    writeFile(dir / "first.prf", "");
+    bool first = false, second = false;
+    run(cmLoadProfile, {}, [&] { first = shows("first.prf"); });
+    EXPECT_TRUE(first) << term->screenText();
+    writeFile(dir / "second.prf", "");
+    ASSERT_EQ(::chdir("/"), 0);  // the command changes back to the start-up folder
+    run(cmLoadProfile, {}, [&] { second = shows("second.prf"); });
+    EXPECT_TRUE(second) << term->screenText();
+    EXPECT_EQ(cwd(), dir.path);
+}
+
+TEST_F(FileCommands, ViewLogStartsInTheReportFolderAndKeepsOneWindowUntilTheUserClosesIt) {
+    ::mkdir((dir / "logs").c_str(), 0755);
+    writeFile(dir / "logs/report.txt", "first report line\nsecond line\n");
+    writeFile(dir / "logs/other.txt", "other file\n");
+    ProfileSettings.ReportFileName = "logs/report.txt";
+    bool shown = false;
+    run(cmViewLog, {"report.txt", "\n"}, [&] { shown = shows("first report line"); });
+    EXPECT_TRUE(shown) << term->screenText();
+    ASSERT_NE(logWindow, nullptr);
+    TViewWindow* first = logWindow;
+
+    run(cmViewLog, {"other.txt", "\n"}, [&] { shown = shows("other file"); });
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(logWindow, first);
+
+    run(cmViewLog, {"gone.txt", "\n"});
+    EXPECT_EQ(boxes, std::vector<std::string>{"Cannot find log file\n"});
+
+    term->pushKey(kbEsc);  // the window has the focus: Esc closes it
+    runHeadless(*app);
+    EXPECT_EQ(logWindow, nullptr);
+    run(cmViewLog, {"other.txt", "\n"}, [&] { shown = shows("other file"); });
+    EXPECT_TRUE(shown);
+    EXPECT_NE(logWindow, nullptr);
+}
+
+TEST_F(FileCommands, AddFolderAddsAnExistingFolderOnceAndSaysWhenItIsMissing) {
+    ::mkdir((dir / "data").c_str(), 0755);
+    settingsModified = 0;
+    run(cmAddFolder, {dir / "data", "\n"});
+    EXPECT_EQ(names(), (std::vector<std::string>{"/home", dir / "data"}));
+    EXPECT_EQ(settingsModified, 1);
+    EXPECT_EQ(objectList->next->firstName->kind, nameKindSelected);
+
+    run(cmAddFolder, {dir / "data", "\n"});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Object " + (dir / "data") + " exists in the list\n");
+
+    run(cmAddFolder, {dir / "nothing", "\n"});
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1], "Directory " + (dir / "nothing") + " doun't exist\n");
+    EXPECT_EQ(names().size(), 2u);
+}
+
+TEST_F(FileCommands, PropertySaveAsAddsTheFolderWithTheDialogsSettings) {
+    ::mkdir((dir / "new").c_str(), 0755);
+    // Sectors on, then Save as with a folder that exists.
+    term->pushCommand(cmProperty);
+    term->pushKey(kbAltC);
+    term->pushKey(kbAltS);
+    term->pushText((dir / "new").c_str());
+    term->pushKey(kbEnter);
+    runHeadless(*app);
+    ASSERT_EQ(names(), (std::vector<std::string>{"/home", dir / "new"}));
+    EXPECT_EQ(objectList->Sectors, 1);
+    EXPECT_EQ(objectList->next->Sectors, 1);
+    EXPECT_EQ(objectList->next->ExcludeMask, objectList->ExcludeMask);
+    EXPECT_EQ(objectList->next->firstName->kind, nameKindSelected);
+
+    // A missing folder: the error box, no new location, the dialog ends.
+    bool open = true;
+    term->pushCommand(cmProperty);
+    term->pushKey(kbAltS);
+    term->pushText((dir / "none").c_str());
+    term->pushKey(kbEnter);
+    runHeadless(*app, [&] { open = shows("Property for"); });
+    EXPECT_FALSE(open);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Directory " + (dir / "none") + " doun't exist\n"});
+    EXPECT_EQ(names().size(), 2u);
+}
+
+TEST_F(FileCommands, TheAddButtonsAppendABlankAndTheTypedFolderAndTheDialogStaysOpen) {
+    objectList->ExcludeDir.clear();
+    std::string mask, folders;
+    bool open = false;
+    term->pushCommand(cmProperty);
+    term->pushCommand(cmAddExcludeDir);
+    term->pushText("/not/checked");
+    term->pushKey(kbEnter);
+    term->pushCommand(cmAddExcludeMask);
+    term->pushText("/var/x");
+    term->pushKey(kbEnter);
+    term->pushCommand(cmAddExcludeMask);
+    term->pushKey(kbEsc);  // a cancelled choice changes nothing
+    runHeadless(*app, [&] {
+        open = shows("Property for");
+        auto* d = dynamic_cast<TProperty*>(app->current);
+        if (!d) return;
+        mask = d->controls.excludeMaskInput->data;
+        folders = d->controls.excludeDirInput->data;
+        term->pushKey(kbEnter);
+    });
+    EXPECT_TRUE(open);
+    EXPECT_EQ(folders, " /not/checked");
+    EXPECT_EQ(mask, "*.txt *.cmd /var/x");
+    EXPECT_EQ(objectList->ExcludeDir, " /not/checked");  // Accept stored them
+    EXPECT_EQ(objectList->ExcludeMask, "*.txt *.cmd /var/x");
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// What the command tests share: a throwaway start-up folder (also the
+// working folder during the test), a recording error box, and, when asked
+// for, the application on an 80 x 25 headless screen. Everything is put
+// back afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "../store/files_util.h"
+#include "app/app.h"
+#include "store/frontend.h"
+#include "store/ini.h"
+#include "store/modified.h"
+#include "store/profile.h"
+#include "store/startup.h"
+#include "tv/headless.h"
+#include "tv/screen.h"
+
+class CommandFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char here[4096];
+        ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+        oldCwd = here;
+        startDir = dir.path + "/";
+        ASSERT_EQ(::chdir(dir.path.c_str()), 0);
+        scanRequested = 0;
+        if (withApplication) {
+            term = openHeadless(80, 25);
+            app = new TRUX32TVPrg("", "");
+        }
+        setErrorBoxSink([this](const std::string& m) {
+            boxes.push_back(m);
+            return 0;
+        });
+        setProfileDefaults();
+        addPath(objectList, "/home", 1);
+    }
+    void TearDown() override {
+        if (app) TObject::destroy(app);
+        if (term) TScreen::close();
+        setErrorBoxSink(nullptr);
+        if (::chdir(oldCwd.c_str()) != 0) ADD_FAILURE() << "cannot return to " << oldCwd;
+        startDir.clear();
+        scanProfilePath.clear();
+        DefaultProfile = "defUnix.prf";
+        ProfileSettings.ReportFileName.clear();
+        settingsModified = 0;
+        scanRequested = 0;
+    }
+    std::string cwd() {
+        char here[4096];
+        return ::getcwd(here, sizeof here) ? std::string(here) : std::string();
+    }
+    bool shows(const std::string& text) { return term->screenText().find(text) != std::string::npos; }
+
+    bool withApplication = false;  // set in the derived fixture's constructor
+    filetest::TempDir dir;
+    std::string oldCwd;
+    THeadlessTerminal* term = nullptr;
+    TRUX32TVPrg* app = nullptr;
+    std::vector<std::string> boxes;
+};

@@ -1,0 +1,170 @@
+// The profile commands' rules: which file Save As asks about, when the
+// settings count as saved, and Scan now's request toggling that never
+// loses the old profile.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "commands_fixture.h"
+#include "store/modified.h"
+#include "app/profilecmds.h"
+#include "store/frontend.h"
+#include "store/ini.h"
+#include "store/profile.h"
+#include "store/startup.h"
+#include "store/writer.h"
+
+using namespace filetest;
+
+namespace {
+
+class ProfileCommands : public CommandFolder {
+protected:
+    void SetUp() override {
+        CommandFolder::SetUp();
+        settingsModified = 1;
+    }
+    // What a save of the profile in memory writes into a missing file.
+    std::string freshBytes() {
+        std::string probe = dir / "probe.prf";
+        EXPECT_EQ(saveProfile(probe.c_str()), 0);
+        std::string bytes = readFile(probe);
+        ::unlink(probe.c_str());
+        return bytes;
+    }
+};
+
+TEST_F(ProfileCommands, FileExistsForFilesAndFoldersButNotForMissingOrDanglingNames) {
+    writeFile(dir / "a.prf", "x");
+    ::mkdir((dir / "sub").c_str(), 0755);
+    ASSERT_EQ(::symlink("gone", (dir / "dangling").c_str()), 0);
+    EXPECT_EQ(fileExists((dir / "a.prf").c_str()), 1);
+    EXPECT_EQ(fileExists((dir / "sub").c_str()), 1);
+    EXPECT_EQ(fileExists((dir / "missing").c_str()), 0);
+    EXPECT_EQ(fileExists((dir / "dangling").c_str()), 0);
+    EXPECT_EQ(fileExists(""), 0);
+    EXPECT_EQ(fileExists(nullptr), 0);
+}
+
+TEST_F(ProfileCommands, TheNameAsTheWriterCompletesIt) {
+    const std::pair<std::string, std::string> names[] = {
+        {"new", "new.prf"},           {"new.prf", "new.prf"},         {"new.txt", "new.txt"},
+        {"a.b/new", "a.b/new.prf"},   {"/x.d/y.e/z", "/x.d/y.e/z.prf"}, {"/tmp/p.", "/tmp/p."},
+        {"", ".prf"},
+    };
+    for (const auto& [name, written] : names) EXPECT_EQ(profileFileName(name), written) << name;
+}
+
+TEST_F(ProfileCommands, SaveAsAsksAboutTheCompletedFileAndANoLeavesItAndTheChangesAlone) {
+    writeFile(dir / "new.prf", "[Options]\r\nLocal=mine\r\n");
+    int asked = 0;
+    EXPECT_EQ(saveProfileAs(dir / "new", [&] { return ++asked, false; }), -1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(readFile(dir / "new.prf"), "[Options]\r\nLocal=mine\r\n");
+    EXPECT_EQ(settingsModified, 1);
+
+    EXPECT_EQ(saveProfileAs(dir / "new", [&] { return ++asked, true; }), 0);
+    EXPECT_EQ(asked, 2);
+    EXPECT_NE(readFile(dir / "new.prf").find("Local=mine"), std::string::npos);
+    EXPECT_NE(readFile(dir / "new.prf").find("Names=*/home"), std::string::npos);
+    EXPECT_EQ(settingsModified, 0);
+
+    settingsModified = 1;
+    EXPECT_EQ(saveProfileAs(dir / "other", [&] { return ++asked, false; }), 0);  // no file, no question
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(exists(dir / "other.prf"));
+    EXPECT_EQ(settingsModified, 0);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ProfileCommands, AFailedSaveShowsTheErrorAndTheChangesStayUnsaved) {
+    EXPECT_EQ(saveProfileAs(dir / "missing/p", [] { return true; }), 4);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Cannot open or create file " + (dir / "missing/p.prf"), 0), 0u) << boxes[0];
+    EXPECT_EQ(settingsModified, 1);
+
+    DefaultProfile = dir / "missing/defUnix.prf";
+    EXPECT_EQ(saveDefaultProfile(), 4);
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(settingsModified, 1);
+}
+
+TEST_F(ProfileCommands, SaveDefaultWritesDefaultProfileFromTheStartUpFolder) {
+    ::mkdir((dir / "elsewhere").c_str(), 0755);
+    ASSERT_EQ(::chdir((dir / "elsewhere").c_str()), 0);
+    DefaultProfile = "defUnix.prf";
+    EXPECT_EQ(saveDefaultProfile(), 0);
+    EXPECT_TRUE(exists(dir / "defUnix.prf"));
+    EXPECT_FALSE(exists(dir / "elsewhere/defUnix.prf"));
+    EXPECT_EQ(settingsModified, 0);
+    char here[4096];
+    ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+    EXPECT_EQ(std::string(here) + "/", startDir);
+}
+
+TEST_F(ProfileCommands, ScanNowWritesAndRequestsTheQuitThenASecondOneOnlyWithdrawsIt) {
+    scanProfilePath = "scan.prf";
+    writeFile(dir / "scan.prf", "[Socket]\r\nold=1\r\n");
+    std::string expected = freshBytes();
+
+    EXPECT_TRUE(scanNowStep());
+    EXPECT_EQ(scanRequested, 1);
+    EXPECT_EQ(readFile(dir / "scan.prf"), expected);  // the old file's lines are gone
+    EXPECT_EQ(settingsModified, 1);                   // Scan now is no save: Exit still asks
+
+    addPath(objectList, "/srv", 1);
+    EXPECT_FALSE(scanNowStep());
+    EXPECT_EQ(scanRequested, 0);
+    EXPECT_EQ(readFile(dir / "scan.prf"), expected);  // nothing written
+
+    EXPECT_TRUE(scanNowStep());
+    EXPECT_EQ(scanRequested, 1);
+    EXPECT_NE(readFile(dir / "scan.prf").find("/srv"), std::string::npos);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ProfileCommands, ScanNowWithoutANameWritesTheCompletedEmptyNameInTheStartUpFolder) {
+    scanProfilePath.clear();
+    EXPECT_TRUE(scanNowStep());
+    EXPECT_TRUE(exists(dir / ".prf"));
+}
+
+// Runs body in a child whose files may not grow beyond limit bytes.
+int withFileLimit(rlim_t limit, const std::function<int()>& body) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit l = {limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &l);
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+TEST_F(ProfileCommands, AFailedScanNowKeepsTheOldProfileAndRequestsNoQuit) {
+    scanProfilePath = dir / "scan.prf";
+    writeFile(scanProfilePath, "[Options]\r\nSound=Yes\r\n");
+    int outcome = withFileLimit(64, [] {
+        bool quit = scanNowStep();
+        return (quit ? 1 : 0) | (scanRequested ? 2 : 0) | (settingsModified ? 4 : 0);
+    });
+    EXPECT_EQ(outcome, 4);  // no quit, no request, still unsaved
+    EXPECT_EQ(readFile(scanProfilePath), "[Options]\r\nSound=Yes\r\n");
+    EXPECT_EQ(listFolder(dir.path), std::vector<std::string>{"scan.prf"});
+
+    scanProfilePath = dir / "missing/scan.prf";
+    EXPECT_FALSE(scanNowStep());
+    EXPECT_EQ(scanRequested, 0);
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+}  // namespace

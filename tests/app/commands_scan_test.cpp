@@ -1,0 +1,108 @@
+// Scan now and Save profile as default from the running application: the
+// posted quit meets the quit question, a declined quit leaves the request
+// standing, a second Scan now withdraws it, and a failed write requests
+// nothing.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "commands_fixture.h"
+#include "app/app.h"
+#include "app/commands.h"
+#include "store/modified.h"
+#include "store/frontend.h"
+#include "store/ini.h"
+#include "store/profile.h"
+#include "store/startup.h"
+#include "tv/headless.h"
+#include "tv/screen.h"
+
+using namespace filetest;
+
+namespace {
+
+class ScanCommand : public CommandFolder {
+protected:
+    ScanCommand() { withApplication = true; }
+    void SetUp() override {
+        CommandFolder::SetUp();
+        scanProfilePath = "scan.prf";
+    }
+    // Runs the command; answer (when not 0) answers the quit question. The
+    // result tells whether the question came and whether the run ended by
+    // the command's own quit.
+    struct Outcome {
+        bool asked = false;
+        bool quit = true;
+    };
+    Outcome run(ushort command, ushort answer = 0) {
+        Outcome o;
+        term->pushCommand(command);
+        runHeadless(*app, [&] {
+            o.quit = false;
+            o.asked = shows("Quit program without saving?");
+            if (o.asked && answer) {
+                term->pushKey(answer);
+                o.quit = true;
+            }
+        });
+        return o;
+    }
+};
+
+TEST_F(ScanCommand, ADeclinedQuitKeepsTheRequestAndASecondScanNowWithdrawsItWithoutWriting) {
+    settingsModified = 1;
+    Outcome first = run(cmScanNow, 'n');
+    EXPECT_TRUE(first.asked);
+    EXPECT_EQ(scanRequested, 1);
+    std::string written = readFile(dir / "scan.prf");
+    EXPECT_NE(written.find("Names=*/home"), std::string::npos) << written;
+
+    addPath(objectList, "/srv", 1);
+    Outcome second = run(cmScanNow);
+    EXPECT_FALSE(second.asked);
+    EXPECT_EQ(scanRequested, 0);
+    EXPECT_EQ(readFile(dir / "scan.prf"), written);
+
+    Outcome third = run(cmScanNow, 'y');
+    EXPECT_TRUE(third.asked);
+    EXPECT_TRUE(third.quit);
+    EXPECT_EQ(scanRequested, 1);
+    EXPECT_NE(readFile(dir / "scan.prf").find("/srv"), std::string::npos);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ScanCommand, WithoutChangesScanNowQuitsAtOnce) {
+    settingsModified = 0;
+    Outcome o = run(cmScanNow);
+    EXPECT_FALSE(o.asked);
+    EXPECT_TRUE(o.quit);
+    EXPECT_EQ(scanRequested, 1);
+}
+
+TEST_F(ScanCommand, AFailedWriteShowsTheErrorAndNeitherQuitsNorRequests) {
+    scanProfilePath = dir / "missing/scan.prf";
+    settingsModified = 0;
+    Outcome o = run(cmScanNow);
+    EXPECT_FALSE(o.quit);
+    EXPECT_EQ(scanRequested, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Cannot open or create file " + scanProfilePath, 0), 0u) << boxes[0];
+}
+
+TEST_F(ScanCommand, SaveDefaultClearsTheChangesOnlyWhenWritten) {
+    DefaultProfile = dir / "missing/defUnix.prf";
+    settingsModified = 1;
+    run(cmSaveDefault);
+    EXPECT_EQ(settingsModified, 1);
+    EXPECT_EQ(boxes.size(), 1u);
+    DefaultProfile = dir / "defUnix.prf";
+    run(cmSaveDefault);
+    EXPECT_EQ(settingsModified, 0);
+    EXPECT_TRUE(exists(dir / "defUnix.prf"));
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+// The "Property for" dialog at 80 x 25: its frame, centred title, pages and
+// button row against fixtures; Accept, Accept to all and the ways out that
+// change nothing; its focus keys.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "commands_fixture.h"
+#include "app/app.h"
+#include "app/commands.h"
+#include "app/pages.h"
+#include "app/property.h"
+#include "controls/clusters.h"
+#include "controls/listviews.h"
+#include "controls/notebook.h"
+#include "screen_fixture.h"
+#include "store/modified.h"
+#include "store/profile.h"
+#include "store/startup.h"
+#include "tv/controls.h"
+#include "tv/headless.h"
+#include "tv/screen.h"
+
+namespace {
+
+class PropertyDialog : public CommandFolder {
+protected:
+    PropertyDialog() { withApplication = true; }
+    // Runs a dialog for record with the title path, the keys queued; inspect
+    // sees it once the keys are used up. The run's result.
+    ushort run(ObjectRecord* record, const char* path, std::initializer_list<ushort> keys,
+               const std::function<void(TProperty&)>& inspect = nullptr) {
+        currentObject = record;
+        TProperty* dialog = new TProperty(app, TRect(1, 1, 79, 24), nullptr);
+        dialog->setTitle(path);
+        dialog->setRecordData(record);
+        for (ushort k : keys) term->pushKey(k);
+        ushort result = execHeadless(app, dialog, [&] {
+            if (inspect) inspect(*dialog);
+        });
+        TObject::destroy(dialog);
+        return result;
+    }
+
+};
+
+
+TEST_F(PropertyDialog, FrameTitlePagesAndButtonRowAt80x25) {
+    std::string objects, actions, options;
+    run(objectList, "/home", {}, [&](TProperty&) { objects = screenPicture(*term, TRect(0, 0, 80, 25)); });
+    EXPECT_EQ(objects, expectedPicture("property_objects", objects));
+    run(objectList, "/home", {kbAltT}, [&](TProperty&) { actions = screenPicture(*term, TRect(2, 2, 78, 20)); });
+    EXPECT_EQ(actions, expectedPicture("property_actions", actions));
+    run(objectList, "/home", {kbAltO}, [&](TProperty&) { options = screenPicture(*term, TRect(2, 2, 78, 20)); });
+    EXPECT_EQ(options, expectedPicture("property_options", options));
+}
+
+TEST_F(PropertyDialog, ALongPathIsCutSoThatTheTitleFillsSixtyEightColumns) {
+    std::string path = "/" + std::string(69, 'p');
+    path[60] = 'Q';
+    std::string row;
+    std::vector<uchar> attrs;
+    run(objectList, path.c_str(), {}, [&](TProperty&) {
+        row = term->rowText(1);
+        attrs = term->rowAttrs(1);
+    });
+    // Dialog columns 4 and 73 (screen 5 and 74) are blank; between them the
+    // prefix and the first 55 characters of the path.
+    EXPECT_EQ(row.substr(1, 4), "\xA5\xA0\xA0\xA0");
+    EXPECT_EQ(row.substr(5, 70), " Property for " + path.substr(0, 55) + " ");
+    EXPECT_EQ(row.substr(75, 3), "\xA0\xA0\xA8");
+    EXPECT_EQ(attrs[6], attrs[73]);    // the title colour throughout
+    EXPECT_NE(attrs[6], attrs[5]);     // the blanks beside it are frame
+    EXPECT_EQ(attrs[5], attrs[2]);
+
+    run(objectList, "/a", {}, [&](TProperty&) { row = term->rowText(1); });
+    EXPECT_EQ(row.substr(31, 17), " Property for /a ");  // (78 - 15) / 2 = 31, dialog column 30
+}
+
+TEST_F(PropertyDialog, AcceptStoresTheControlsIntoTheEditedRecordOnly) {
+    ObjectRecord* second = newObjectRecord();
+    appendObjectRecord(second);
+    addPath(second, "/srv", 1);
+    // Sectors on, "User defined" chosen, its mask typed, then Enter presses Accept.
+    ushort result = run(second, "/srv", {kbAltC, kbAltU, kbTab, '*', '.', 'e', 'x', 'e', kbEnter});
+    EXPECT_EQ(result, cmDefault);
+    EXPECT_EQ(second->Sectors, 1);
+    EXPECT_EQ(second->FileMask, 3);
+    EXPECT_EQ(second->UserMask, "*.exe");
+    EXPECT_EQ(settingsModified, 1);
+    EXPECT_EQ(objectList->Sectors, 0);
+    EXPECT_EQ(objectList->FileMask, 0);
+    EXPECT_EQ(currentObject, second);
+}
+
+TEST_F(PropertyDialog, AcceptToAllGivesEveryRecordTheValuesAndItsOwnTexts) {
+    ObjectRecord* second = newObjectRecord();
+    appendObjectRecord(second);
+    addPath(second, "/srv", 2);
+    second->Memory = 1;
+    second->SelfExtArchives = 0;
+    objectList->ExcludeDir = "";
+    EXPECT_EQ(run(objectList, "/home", {kbAltT, kbAltU, kbAltL}), cmAcceptAll);
+    for (ObjectRecord* r : {objectList, second}) {
+        EXPECT_EQ(r->actionCode & 0x0F, 3);
+        EXPECT_EQ(r->ExcludeMask, "*.txt *.cmd");
+        EXPECT_EQ(r->ExcludeDir, "");
+    }
+    EXPECT_NE(objectList->ExcludeMask.data(), second->ExcludeMask.data());
+    EXPECT_EQ(second->Memory, 1);  // not shown, not changed
+    EXPECT_EQ(second->SelfExtArchives, 0);
+    EXPECT_EQ(second->firstName->name, "/srv");
+    EXPECT_EQ(currentObject, nullptr);
+}
+
+TEST_F(PropertyDialog, CancelEscAndAltNChangeNoRecord) {
+    for (ushort out : {ushort(kbAltN), ushort(kbEsc)}) {
+        settingsModified = 0;
+        EXPECT_EQ(run(objectList, "/home", {kbAltC, kbAltF, out}), cmCancel);
+        EXPECT_EQ(objectList->Sectors, 0);
+        EXPECT_EQ(objectList->FileMask, 0);
+        EXPECT_EQ(settingsModified, 1);  // the toggles count as changes all the same
+    }
+}
+
+TEST_F(PropertyDialog, TypingInAnInputLineCountsAsAChange) {
+    for (auto input : {&PropertyControls::userMaskInput, &PropertyControls::excludeMaskInput,
+                       &PropertyControls::excludeDirInput}) {
+        settingsModified = 0;
+        currentObject = objectList;
+        TProperty* dialog = new TProperty(app, TRect(1, 1, 79, 24), nullptr);
+        dialog->setTitle("/home");
+        dialog->setRecordData(objectList);
+        EXPECT_EQ(settingsModified, 0);  // filling the dialog is no change
+        TInputLine* line = dialog->controls.*input;
+        line->owner->setCurrent(line, TGroup::normalSelect);
+        term->pushKeys({kbEnd, 'x', kbEsc});
+        EXPECT_EQ(execHeadless(app, dialog), cmCancel);
+        TObject::destroy(dialog);
+        EXPECT_EQ(settingsModified, 1);
+        EXPECT_EQ(objectList->UserMask, "");  // cancelled: the record keeps its texts
+        EXPECT_EQ(objectList->ExcludeMask, "*.txt *.cmd");
+    }
+}
+
+TEST_F(PropertyDialog, KeysTheControlsLeaveMoveTheFocusAlongTheButtonRow) {
+    std::vector<std::string> seen;
+    auto focused = [&](TProperty& d) {
+        TButton* b = dynamic_cast<TButton*>(d.current);
+        seen.push_back(b ? b->title : d.current == d.propertyNotebook ? "notebook" : "?");
+    };
+    const std::pair<std::vector<ushort>, const char*> steps[] = {
+        {{}, "notebook"},
+        {{kbBack}, "~A~ccept"},
+        {{kbBack, kbRight}, "Accept to a~l~l"},
+        {{kbBack, kbRight, kbDown}, "Save a~s~..."},
+        {{kbBack, kbRight, kbDown, kbIns}, "Ca~n~cel"},
+        {{kbBack, kbRight, kbDown, kbIns, kbLeft}, "Save a~s~..."},
+        {{kbBack, kbTab}, "Accept to a~l~l"},
+        {{kbBack, kbTab, kbShiftTab}, "~A~ccept"},
+        {{kbBack, kbLeft}, "notebook"},
+    };
+    for (const auto& [keys, expected] : steps) {
+        currentObject = objectList;
+        TProperty* dialog = new TProperty(app, TRect(1, 1, 79, 24), nullptr);
+        dialog->setTitle("/home");
+        for (ushort k : keys) term->pushKey(k);
+        seen.clear();
+        execHeadless(app, dialog, [&] { focused(*dialog); });
+        TObject::destroy(dialog);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0], expected) << keys.size();
+    }
+}
+
+// The Location page's Property command on the focused location.
+TEST_F(PropertyDialog, PropertyEditsTheFocusedLocationOrSaysThatThereIsNone) {
+    ObjectRecord* second = newObjectRecord();
+    appendObjectRecord(second);
+    addPath(second, "/srv/mail", 1);
+    refreshLocationList();
+    locationList->focusItemNum(1);
+    settingsModified = 0;
+    std::string title;
+    term->pushCommand(cmProperty);
+    term->pushKeys({kbAltC, kbEnter});
+    runHeadless(*app);
+    EXPECT_EQ(second->Sectors, 1);
+    EXPECT_EQ(objectList->Sectors, 0);
+
+    term->pushCommand(cmProperty);
+    runHeadless(*app, [&] { title = term->rowText(1); });
+    EXPECT_NE(title.find(" Property for /srv/mail "), std::string::npos) << title;
+
+    releaseNameChain(objectList);
+    releaseNameChain(second);
+    refreshLocationList();
+    bool said = false, dialog = false;
+    term->pushCommand(cmProperty);
+    runHeadless(*app, [&] {
+        said = term->screenText().find("I can't find selected objects.") != std::string::npos;
+        dialog = term->screenText().find("Property for") != std::string::npos;
+    });
+    EXPECT_TRUE(said);
+    EXPECT_FALSE(dialog);
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+// The "Showing" dialog in the application at 80 x 25: its picture, the
+// marks it starts from, what Accept stores into showFlags and what Cancel,
+// Esc and Alt-N keep, and the focus keys.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "commands_fixture.h"
+#include "app/app.h"
+#include "app/commands.h"
+#include "app/logcmds.h"
+#include "app/show.h"
+#include "controls/clusters.h"
+#include "screen_fixture.h"
+#include "store/modified.h"
+#include "store/profile.h"
+#include "store/startup.h"
+#include "tv/controls.h"
+#include "tv/headless.h"
+#include "tv/screen.h"
+
+namespace {
+
+class ShowingDialog : public CommandFolder {
+protected:
+    ShowingDialog() { withApplication = true; }
+    void SetUp() override {
+        CommandFolder::SetUp();
+        ProfileSettings.showFlags = 0x7E;
+    }
+    void TearDown() override {
+        CommandFolder::TearDown();
+        ProfileSettings.showFlags = 0;
+    }
+    // Opens the dialog and types keys; the marks shown once the keys are
+    // used up (-1 when the dialog is closed by then).
+    int run(std::initializer_list<ushort> keys) {
+        term->pushCommand(cmShowing);
+        for (ushort k : keys) term->pushKey(k);
+        int marks = -1;
+        runHeadless(*app, [&] {
+            if (showingDialog && (showingDialog->state & sfModal)) marks = showingDialog->showChecks->value;
+        });
+        return marks;
+    }
+
+};
+
+TEST_F(ShowingDialog, OpensAt80x25WithEveryMarkButCleanObjectsAndTheFocusOnAccept) {
+    std::string picture;
+    term->pushCommand(cmShowing);
+    runHeadless(*app, [&] { picture = screenPicture(*term, TRect(10, 4, 52, 23)); });
+    EXPECT_EQ(picture, expectedPicture("showing", picture));
+}
+
+TEST_F(ShowingDialog, AcceptStoresTheSevenMarksAsTheWholeValue) {
+    struct Case {
+        int flags;
+        std::vector<ushort> keys;
+        int stored;
+        int modified;
+    } cases[] = {
+        {0x7E, {kbEnter}, 0x7E, 0},                // Accept has the focus
+        {0x7E, {kbAltO, kbAltA}, 0x7F, 1},         // all seven
+        {0x3FE, {kbEnter}, 0x7E, 0},               // bits above 6 are dropped
+        {0x7F, {kbAltO, kbAltH, kbAltA}, 0x7C, 1},
+        {0x00, {kbAltK, kbEnter}, 0x40, 1},        // Enter presses the default button
+    };
+    for (const Case& c : cases) {
+        ProfileSettings.showFlags = c.flags;
+        settingsModified = 0;
+        term->pushCommand(cmShowing);
+        for (ushort k : c.keys) term->pushKey(k);
+        runHeadless(*app);
+        EXPECT_EQ(ProfileSettings.showFlags, c.stored) << std::hex << c.flags;
+        EXPECT_EQ(settingsModified, c.modified) << std::hex << c.flags;
+        EXPECT_FALSE(showingDialog->state & sfModal);
+    }
+}
+
+TEST_F(ShowingDialog, CancelEscAndAltNKeepTheFlagsAndTheNextRunShowsThemAgain) {
+    for (ushort cancel : {ushort(kbAltN), ushort(kbEsc)}) {
+        settingsModified = 0;
+        EXPECT_EQ(run({kbAltO, kbAltW, cancel}), -1);
+        EXPECT_EQ(ProfileSettings.showFlags, 0x7E);
+        EXPECT_EQ(settingsModified, 1);  // the toggles themselves count as changes
+        EXPECT_EQ(run({}), 0x7E);        // opened again: the flags, not the cancelled marks
+        term->pushKey(kbEsc);
+        runHeadless(*app);
+    }
+}
+
+TEST_F(ShowingDialog, LeftAndRightMoveTheFocusAlongTheControls) {
+    // Each run keeps the focus where the last one left it.
+    auto focusAfter = [&](ushort key) {
+        std::string name;
+        term->pushCommand(cmShowing);
+        term->pushKey(key);
+        runHeadless(*app, [&] {
+            TView* v = showingDialog->current;
+            name = v == showingDialog->showChecks ? "checks" : dynamic_cast<TButton*>(v) ? static_cast<TButton*>(v)->title : "?";
+        });
+        return name;
+    };
+    EXPECT_EQ(focusAfter(kbRight), "Ca~n~cel");
+    EXPECT_EQ(focusAfter(kbRight), "checks");    // wraps round
+    EXPECT_EQ(focusAfter(kbTab), "~A~ccept");    // the checks take the arrows themselves
+    EXPECT_EQ(focusAfter(kbLeft), "checks");
+    EXPECT_EQ(focusAfter(kbTab), "~A~ccept");
+    EXPECT_EQ(focusAfter(kbRight), "Ca~n~cel");
+    EXPECT_EQ(focusAfter(kbLeft), "~A~ccept");
+
+    // Left from Accept reaches the check boxes; Space there toggles the focused mark.
+    term->pushCommand(cmShowing);
+    term->pushKeys({kbLeft, ' ', kbAltA});
+    runHeadless(*app);
+    EXPECT_EQ(ProfileSettings.showFlags, 0x7F);
+}
+
+}  // namespace
