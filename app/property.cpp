@@ -39,15 +39,6 @@ TRadioBattons* radioButtons(const TRect& r, std::initializer_list<Item> items) {
 
 TScreenCell cellOf(uchar c, uchar attr) { return TScreenCell(attr << 8 | c); }
 
-// How many characters of text make its first count shown cells ("~" marks
-// take no cell).
-size_t charsForCells(const char* text, int count) {
-    size_t n = 0;
-    for (; text[n] && count > 0; ++n)
-        if (text[n] != '~') --count;
-    return n;
-}
-
 ushort get16(TView* v) {
     ushort value = 0;
     v->getData(&value);
@@ -203,14 +194,14 @@ void TProperty::draw() {
     if (hasTitle) {
         const char* prefix = tr("Property for ");
         int prefixLength = cstrlen(prefix);
-        int len = std::max(0, std::min(prefixLength + cstrlen(title.c_str()), w - 10));
+        // The path is shown as it is: a "~" in it is part of the name, not a
+        // hot-key mark.
+        int len = std::max(0, std::min(prefixLength + int(title.size()), w - 10));
         int x = (w - len) / 2;
         at(x - 1, 0) = cellOf(' ', frame);
-        writeCStrN(size_t(x), prefix, titlePair, charsForCells(prefix, len), cellBuffer);
-        int pathCells = len - prefixLength;
-        if (pathCells > 0)
-            writeCStrN(size_t(x + prefixLength), title.c_str(), titlePair, charsForCells(title.c_str(), pathCells),
-                       cellBuffer);
+        writeCStrN(size_t(x), prefix, titlePair, cstrReadFor(prefix, size_t(len)), cellBuffer);
+        for (int i = 0; i < len - prefixLength; ++i)
+            at(x + prefixLength + i, 0) = cellOf(uchar(title[size_t(i)]), uchar(titlePair));
         at(x + len, 0) = cellOf(' ', frame);
     }
     at(0, 0) = cellOf(0xA5, frame);

@@ -78,6 +78,19 @@ TEST_F(PropertyDialog, ALongPathIsCutSoThatTheTitleFillsSixtyEightColumns) {
     EXPECT_EQ(row.substr(31, 17), " Property for /a ");  // (78 - 15) / 2 = 31, dialog column 30
 }
 
+TEST_F(PropertyDialog, ATildeInThePathIsShownAsItIs) {
+    std::string row;
+    std::vector<uchar> attrs;
+    run(objectList, "/srv/a~b~c", {}, [&](TProperty&) {
+        row = term->rowText(1);
+        attrs = term->rowAttrs(1);
+    });
+    const size_t at = row.find(" Property for /srv/a~b~c ");
+    ASSERT_NE(at, std::string::npos) << row;
+    for (size_t i = at + 1; i < at + 24; ++i)
+        EXPECT_EQ(attrs[i], attrs[at + 1]) << i;
+}
+
 TEST_F(PropertyDialog, AcceptStoresTheControlsIntoTheEditedRecordOnly) {
     ObjectRecord* second = newObjectRecord();
     appendObjectRecord(second);
