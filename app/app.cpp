@@ -22,6 +22,7 @@
 #include "store/profile.h"
 #include "store/reader.h"
 #include "store/startup.h"
+#include "store/writer.h"
 #include "tv/controls.h"
 #include "tv/menus.h"
 #include "tv/msgbox.h"
@@ -52,10 +53,12 @@ TMenuItem& item(const char* name, ushort command, ushort helpCtx = 0) {
 }
 
 // The profile to edit: the -SS file when it names an existing file, else the
-// default profile, over the defaults.
+// default profile, over the defaults. The test is made on the name as the
+// reader and the writer complete it, so that a name without a dot loads the
+// same file that Scan now writes.
 void loadStartProfile() {
     setProfileDefaults();
-    if (!scanProfilePath.empty() && access(scanProfilePath.c_str(), F_OK) == 0) {
+    if (!scanProfilePath.empty() && access(profileFileName(scanProfilePath).c_str(), F_OK) == 0) {
         loadProfile(scanProfilePath, scanProfilePathCapacity);
     } else {
         loadProfile(DefaultProfile, defaultProfileSize);

@@ -26,12 +26,6 @@ int fileExists(const char* path) {
     return path && ::stat(path, &st) == 0 ? 1 : 0;
 }
 
-std::string profileFileName(const std::string& name) {
-    size_t slash = name.rfind('/');
-    size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    if (name.find('.', nameStart) == std::string::npos) return name + ".prf";
-    return name;
-}
 
 void changeToStartDir() {
     if (::chdir(startDir.c_str()) != 0) {

@@ -19,10 +19,6 @@ extern TFileDialogs* saveDialog;
 // 1 when stat of path succeeds (a folder counts), else 0.
 int fileExists(const char* path);
 
-// The file the profile writer writes for name: ".prf" appended when the
-// part after the last "/" holds no dot.
-std::string profileFileName(const std::string& name);
-
 // Makes startDir the working folder (it stays where it is when that fails).
 void changeToStartDir();
 

@@ -243,11 +243,19 @@ bool fillTemp(const TempFile& temp, std::string_view bytes) {
     return putBytes(temp.fd, bytes, 0, done) && ::fsync(temp.fd) == 0;
 }
 
+}  // namespace
+
+std::string profileFileName(const std::string& name) {
+    size_t slash = name.rfind('/');
+    size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    if (name.find('.', nameStart) == std::string::npos) return name + ".prf";
+    return name;
+}
+
+namespace {
+
 int writeProfile(const char* name, bool fresh) {
-    std::string completed = name ? name : "";
-    size_t slash = completed.rfind('/');
-    std::string last = slash == std::string::npos ? completed : completed.substr(slash + 1);
-    if (last.find('.') == std::string::npos) completed += ".prf";
+    std::string completed = profileFileName(name ? name : "");
     if (completed.size() > 511 || completed.empty()) return failed(4, completed.substr(0, 511));
 
     std::string target;

@@ -29,6 +29,10 @@
 // the same afterwards.
 int saveProfile(const char* name);
 
+// The file the writer writes for name: ".prf" appended when the part after
+// the last "/" holds no dot.
+std::string profileFileName(const std::string& name);
+
 // Writes the profile into name as saveProfile does onto a missing file:
 // the old file's lines are not kept. An existing file is replaced in one
 // step and stays as it was when the save fails. Same name completion,

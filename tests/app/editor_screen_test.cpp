@@ -86,14 +86,18 @@ TEST_F(EditorScreen, EveryPageShowsTheProfileItStartsOn) {
 TEST_F(EditorScreen, TheScanFileIsLoadedAndNotTheDefaultProfile) {
     put("defUnix.prf", marked);
     put("scan-1.prf", "[Report]\r\nReportFileName=from-scan.rep\r\n");
-    start("-SS=scan-1.prf");
-    term->keys({"M-r"});
-    EXPECT_TRUE(showsAll({"from-scan.rep"})) << term->screenText();
-    EXPECT_TRUE(gone("marked.rep"));
-    term->keys({"M-t"});
-    EXPECT_TRUE(gone("/srv/marked")) << term->screenText();
-    term->keys({"M-x"});
-    EXPECT_EQ(term->exitStatus(), 0) << term->screenText();
+    // A name without a dot stands for the ".prf" file the writer would write.
+    for (const char* option : {"-SS=scan-1.prf", "-SS=scan-1"}) {
+        SCOPED_TRACE(option);
+        start(option);
+        term->keys({"M-r"});
+        EXPECT_TRUE(showsAll({"from-scan.rep"})) << term->screenText();
+        EXPECT_TRUE(gone("marked.rep"));
+        term->keys({"M-t"});
+        EXPECT_TRUE(gone("/srv/marked")) << term->screenText();
+        term->keys({"M-x"});
+        EXPECT_EQ(term->exitStatus(), 0) << term->screenText();
+    }
 }
 
 TEST_F(EditorScreen, AMissingOrEmptyScanFileLoadsTheDefaultProfile) {
