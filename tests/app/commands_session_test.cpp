@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -110,10 +111,30 @@ protected:
     // user nobody when the tests run as root; otherwise the folder and the
     // file are made read-only).
     std::string readOnlyPrefix(const std::string& file) {
-        if (::geteuid() == 0) return "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        if (::geteuid() == 0) return otherUserPrefix();
         ::chmod(file.c_str(), 0444);
         ::chmod(box.work.c_str(), 0555);
         return "";
+    }
+
+    // Runs the program as another user (when the tests run as root). That
+    // user may not read the sanitizer's suppressions where the caller keeps
+    // them, so a copy goes into the sandbox with it.
+    std::string otherUserPrefix() {
+        const std::string run = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        const char* lsan = std::getenv("LSAN_OPTIONS");
+        const std::string key = "suppressions=";
+        std::string options = lsan ? lsan : "";
+        size_t at = options.find(key);
+        if (at == std::string::npos) return run;
+        at += key.size();
+        size_t end = options.find(':', at);
+        size_t length = (end == std::string::npos ? options.size() : end) - at;
+        std::string copy = box.root + "/lsan.supp";
+        fs::copy_file(options.substr(at, length), copy, fs::copy_options::overwrite_existing);
+        ::chmod(copy.c_str(), 0644);
+        options.replace(at, length, copy);
+        return "env LSAN_OPTIONS='" + options + "' " + run;
     }
 
     Sandbox box;
