@@ -55,6 +55,12 @@ public:
     ColorMode colorMode() const { return colorMode_; }
     // Cells changed by the last flush() (0 when it sent nothing).
     long lastFlushCells() const { return lastFlushCells_; }
+    // Where the last flush() left the cursor, and whether it shows it.
+    bool shownCursor(int& x, int& y) const {
+        x = shownCurX_;
+        y = shownCurY_;
+        return shownCurVisible_ == 1;
+    }
 
     // The Unicode character of a KOI8-R byte (0 when it has none), and back
     // (0 when the character has no KOI8-R byte; ASCII maps to itself).
