@@ -71,12 +71,23 @@ public:
 
 private:
     struct Glyph;
+    struct Writer;
     struct Impl;
 
     void buildGlyphs();
     void buildColors();
     void defineKeys();
-    void drawCell(int x, int y, TScreenCell cell);
+    void buildWriter();
+    void forgetTerminalState();
+    void emit(const char* s);
+    void moveTo(int x, int y);
+    void setAttr(int a);
+    void putGlyph(TScreenCell cell);
+    void writeCells(int y, int x, int end, const TScreenCell* row);
+    void writeRow(int y, const TScreenCell* row, TScreenCell* shownRow);
+    void placeCursor(int x, int y, bool visible);
+    void sendWritten();
+    void syncLibraryScreen();
     void redrawAll();
     bool handleSignalFlags(TEvent& event);
     void askQuit();
