@@ -158,6 +158,11 @@ void TNcursesTerminal::buildColors() {
         }
         return;
     }
+    // The library clears the screen in the terminal's own colours where
+    // there are pairs to spare.
+    int ncol = colorMode_ == colors16 ? 16 : 8;
+    if (COLOR_PAIRS > ncol * ncol)
+        use_default_colors();
     for (int a = 0; a < 256; ++a) {
         int fg = a & 0x0F, bg = (a >> 4) & 0x0F;
         attr_t m = A_NORMAL;
