@@ -1,5 +1,6 @@
-// The ncursesw terminal. See tv/ncterm.h; its characters, keys and signals
-// are in ncterm_chars.cpp, ncterm_keys.cpp and ncterm_signals.cpp.
+// The ncursesw terminal. See tv/ncterm.h; its characters, screen updates,
+// keys and signals are in ncterm_chars.cpp, ncterm_write.cpp, ncterm_keys.cpp
+// and ncterm_signals.cpp.
 #include "tv/ncterm_impl.h"
 
 #include <algorithm>

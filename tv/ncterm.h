@@ -1,7 +1,9 @@
 // The ncursesw terminal: the real screen and keyboard under TScreen.
 //
 // Single-threaded. Cells are KOI8-R bytes with PC attributes; they are kept
-// in a shadow screen and only the changed ones go out on flush(). Keys come
+// in a shadow screen and only the changed ones go out on flush(), in the
+// terminal's shortest sequences; the colours of the last cell stay set
+// between updates and are reset when the terminal is given back. Keys come
 // back as classic key codes; the layer also owns the signals of a full-screen
 // program (interval timer, resize, interrupt and quit, stop and continue of
 // the whole job, and every signal that ends the process, which must leave a

@@ -1,6 +1,7 @@
 // Inside the ncursesw terminal: what its source files share. ncterm.cpp opens
 // and draws, ncterm_chars.cpp shows cells as characters and colours,
-// ncterm_keys.cpp reads keys, ncterm_signals.cpp owns the process's signals.
+// ncterm_write.cpp sends the changed cells, ncterm_keys.cpp reads keys,
+// ncterm_signals.cpp owns the process's signals.
 #pragma once
 
 // The framework's headers first: the curses macros would clash with them.
