@@ -1,15 +1,20 @@
 // Bytes the terminal receives per key on the settings pages (toggle a check
 // box, move in a radio list, switch a page), beside the cheapest update of
-// the cells that changed: for each row, a cursor move to every run of
-// changed cells (or the cells between two runs again, when cheaper), the
-// shortest colour change where the colour changes, the characters in UTF-8,
-// and a cursor move back to the focused control. Also what one idle second
-// sends.
+// the cells that changed, counted in the terminal's own sequences: from where
+// the cursor is, the shortest way to every run of changed cells (an absolute
+// or a row or column move, a relative move, carriage return and line feeds,
+// backspaces, or the unchanged cells between two runs written again with
+// their colours), the shortest colour change where the colour changes (the
+// colours the terminal has from the last update count), runs of blanks
+// erased in one sequence where that is shorter, the characters in UTF-8, and
+// the cursor put where the focused control wants it (shown or hidden as it
+// wants). Also what one idle second sends.
 // The terminal is an xterm-256color of 80 x 25 writing into a file.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,17 +31,48 @@
 
 namespace {
 
-// Bytes of a cursor move to (x, y): ESC [ row ; col H.
-long cursorMoveBytes(int x, int y) { return 4 + long(std::to_string(y + 1).size() + std::to_string(x + 1).size()); }
+long digits(int n) { return long(std::to_string(n).size()); }
+
+// A sequence ESC [ n <final>, n left out when it is 1.
+long countedBytes(int n) { return n == 1 ? 3 : 3 + digits(n); }
+
+// Bytes of the shortest cursor move along a row (to column tx) or a column
+// (to row ty); the other coordinate stays.
+long columnMove(int from, int to) {
+    if (from == to) return 0;
+    long best = 3 + digits(to + 1);  // ESC [ col G
+    if (to == 0) best = 1;           // carriage return
+    if (to > from) best = std::min(best, countedBytes(to - from));                      // ESC [ n C
+    if (to < from) best = std::min({best, long(from - to), countedBytes(from - to)});  // backspaces, ESC [ n D
+    return best;
+}
+long rowMove(int from, int to) {
+    if (from == to) return 0;
+    long best = 3 + digits(to + 1);  // ESC [ row d
+    if (to > from) best = std::min(best, long(to - from));    // line feeds
+    if (to < from) best = std::min(best, countedBytes(from - to));  // ESC [ n A
+    return best;
+}
+// The shortest move from (fx, fy) to (tx, ty); fx < 0: the cursor is where
+// nothing can be said about it.
+long moveBytes(int fx, int fy, int tx, int ty) {
+    long best = 4 + digits(ty + 1) + digits(tx + 1);  // ESC [ row ; col H
+    if (tx == 0 && ty == 0) best = 3;                   // ESC [ H
+    if (fx < 0) return best;
+    best = std::min(best, rowMove(fy, ty) + columnMove(fx, tx));
+    best = std::min(best, 1 + rowMove(fy, ty) + columnMove(0, tx));  // carriage return first
+    return best;
+}
 
 // Bytes of the shortest colour change from one attribute to another: the
 // foreground alone (ESC [ 3f m, or 9f for a bright one), the background alone
-// (ESC [ 4b m), or both in one (ESC [ 3f ; 4b m).
+// (ESC [ 4b m, or 10b), or both in one (ESC [ 3f ; 4b m).
 long colourBytes(int from, uchar to) {
+    if (from == to) return 0;
     bool fg = from < 0 || ((from ^ to) & 0x0F) != 0;
     bool bg = from < 0 || ((from ^ to) & 0xF0) != 0;
     long bytes = fg && bg ? 8 : 5;
-    if (bg && (to & 0x80)) ++bytes;  // a bright background: 10b
+    if (bg && (to & 0x80)) ++bytes;
     return bytes;
 }
 
@@ -45,41 +81,74 @@ long charBytes(uchar c) {
     return u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
 }
 
-// The cheapest update from before to after (cells as the framework holds them).
-long minimalBytes(const std::vector<TScreenCell>& before, const std::vector<TScreenCell>& after, int width) {
+// What the terminal holds between updates: the cursor and the colours.
+struct TerminalState {
+    int x = -1, y = -1;  // x < 0: unknown
+    int attr = -1;       // -1: unknown
+    bool cursorShown = false;
+};
+
+// The cheapest update from before to after (cells as the framework holds
+// them), ending with the cursor at (cx, cy), shown or not.
+long minimalBytes(const std::vector<TScreenCell>& before, const std::vector<TScreenCell>& after, int width,
+                  TerminalState& t, int cx, int cy, bool cursorShown) {
+    auto cell = [&](int x, int y) { return after[std::size_t(y * width + x)]; };
+    auto changed = [&](int x, int y) { return after[std::size_t(y * width + x)] != before[std::size_t(y * width + x)]; };
     long bytes = 0;
     int height = int(after.size()) / width;
-    int lastAttr = -1;
     for (int y = 0; y < height; ++y) {
-        int x = 0, written = -1;  // written: column after the last cell written on this row
+        int x = 0;
         while (x < width) {
-            const TScreenCell& a = after[std::size_t(y * width + x)];
-            if (a == before[std::size_t(y * width + x)]) {
+            if (!changed(x, y)) {
                 ++x;
                 continue;
             }
-            // Reach x: a cursor move, or the unchanged cells since the last run again.
-            long move = cursorMoveBytes(x, y);
-            if (written >= 0) {
+            int end = x;  // the run of changed cells [x, end)
+            while (end < width && changed(end, y)) ++end;
+            // Reach x: a move, or the unchanged cells since the cursor again.
+            long move = moveBytes(t.x, t.y, x, y) + colourBytes(t.attr, uchar(cell(x, y) >> 8));
+            if (t.y == y && t.x >= 0 && t.x < x) {
                 long again = 0;
-                for (int g = written; g < x; ++g) again += charBytes(uchar(after[std::size_t(y * width + g)]));
-                if (again < move) move = again;
+                int attr = t.attr;
+                for (int g = t.x; g < x; ++g) {
+                    again += colourBytes(attr, uchar(cell(g, y) >> 8)) + charBytes(uchar(cell(g, y)));
+                    attr = uchar(cell(g, y) >> 8);
+                }
+                again += colourBytes(attr, uchar(cell(x, y) >> 8));
+                move = std::min(move, again);
             }
             bytes += move;
-            for (; x < width && !(after[std::size_t(y * width + x)] == before[std::size_t(y * width + x)]); ++x) {
-                const TScreenCell& c = after[std::size_t(y * width + x)];
-                uchar attr = uchar(c >> 8);
-                if (attr != lastAttr) {
-                    bytes += colourBytes(lastAttr, attr);
-                    lastAttr = attr;
+            t.x = x;
+            t.y = y;
+            t.attr = uchar(cell(x, y) >> 8);
+            while (x < end) {
+                TScreenCell c = cell(x, y);
+                bytes += colourBytes(t.attr, uchar(c >> 8));
+                t.attr = uchar(c >> 8);
+                int blanks = 0;
+                while (x + blanks < end && cell(x + blanks, y) == ((c & 0xFF00) | ' ')) ++blanks;
+                // Blanks: erased in one sequence (ESC [ n X, the cursor stays),
+                // then a move past them where more follows.
+                long erase = blanks > 0 ? countedBytes(blanks) + (x + blanks < end ? countedBytes(blanks) : 0) : 0;
+                if (blanks > 1 && erase < blanks) {
+                    bytes += erase;
+                    if (x + blanks < end) t.x = x + blanks;
+                    x += blanks;
+                    continue;
                 }
                 bytes += charBytes(uchar(c));
+                ++x;
+                t.x = x < width ? x : -1;  // past the last column the cursor waits for a wrap
             }
-            written = x;
         }
     }
-    // The cursor goes back to where the focused control wants it.
-    if (bytes > 0) bytes += cursorMoveBytes(40, 12);
+    if (cursorShown != t.cursorShown) bytes += 6;  // ESC [ ? 25 h or l
+    t.cursorShown = cursorShown;
+    if (cursorShown) {
+        bytes += moveBytes(t.x, t.y, cx, cy);
+        t.x = cx;
+        t.y = cy;
+    }
     return bytes;
 }
 
@@ -93,6 +162,12 @@ public:
         app->redraw();
         terminal.flush();
         shown.assign(TScreen::screenBuffer, TScreen::screenBuffer + TScreen::screenWidth * TScreen::screenHeight);
+        int x, y;
+        state.cursorShown = terminal.terminal()->shownCursor(x, y);
+        if (state.cursorShown) {
+            state.x = x;
+            state.y = y;
+        }
     }
     ~Session() {
         if (app) TObject::destroy(app);
@@ -115,7 +190,9 @@ public:
         bytes += terminal.written() - start;
         std::vector<TScreenCell> now(TScreen::screenBuffer,
                                      TScreen::screenBuffer + TScreen::screenWidth * TScreen::screenHeight);
-        minimal += minimalBytes(shown, now, TScreen::screenWidth);
+        int x, y;
+        bool cursorShown = terminal.terminal()->shownCursor(x, y);
+        minimal += minimalBytes(shown, now, TScreen::screenWidth, state, x, y, cursorShown);
         shown = now;
     }
     void restartCounts() { bytes = cells = minimal = 0; }
@@ -124,6 +201,7 @@ public:
     TRUX32TVPrg* app = nullptr;
     long bytes = 0, cells = 0, minimal = 0;
     std::vector<TScreenCell> shown;  // what the terminal shows
+    TerminalState state;              // its cursor and colours, for the cheapest update
 };
 
 void report(benchmark::State& state, const Session& s) {

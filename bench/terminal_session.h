@@ -40,6 +40,7 @@ public:
     TerminalSession& operator=(const TerminalSession&) = delete;
 
     bool ok() const { return term_ != nullptr; }
+    const TNcursesTerminal* terminal() const { return term_; }
     // Bytes written to the terminal so far.
     long written() {
         std::fflush(out_);

@@ -1,5 +1,6 @@
-// The ncursesw terminal. See tv/ncterm.h; its characters, keys and signals
-// are in ncterm_chars.cpp, ncterm_keys.cpp and ncterm_signals.cpp.
+// The ncursesw terminal. See tv/ncterm.h; its characters, screen updates,
+// keys and signals are in ncterm_chars.cpp, ncterm_write.cpp, ncterm_keys.cpp
+// and ncterm_signals.cpp.
 #include "tv/ncterm_impl.h"
 
 #include <algorithm>
@@ -146,6 +147,7 @@ bool TNcursesTerminal::open() {
 
     buildGlyphs();
     buildColors();
+    buildWriter();
     defineKeys();
 
     cols_ = COLS;
@@ -162,6 +164,9 @@ bool TNcursesTerminal::open() {
         impl_->shellModes = shellModes;
     tty_ = isatty(outFd) != 0;
     armRestore();
+    // The library's first update (the cleared screen) before ours, so that
+    // it has nothing left to do when keys are read.
+    syncLibraryScreen();
 
     gWinch = gTstp = gCont = gQuit = 0;
     gActive = this;
@@ -187,6 +192,11 @@ void TNcursesTerminal::close() {
     if (!givenBack() && !(suspended_ && !tty_)) {
         // Also from the background the ending must not stop us.
         HeldSignals held;
+        Writer& w = impl_->writer;
+        emit(w.sgr0);
+        emit(w.cnorm);
+        emit(tiparm(w.cup, rows_ - 1, 0));
+        sendWritten();
         curs_set(1);
         endwin();
     }
@@ -237,32 +247,22 @@ void TNcursesTerminal::flush() {
     long changed = 0;
     for (int y = 0; y < rows_; ++y) {
         size_t row = static_cast<size_t>(y) * cols_;
-        for (int x = 0; x < cols_; ++x) {
-            TScreenCell c = cells_[row + x];
-            if (c != shown_[row + x]) {
-                drawCell(x, y, c);
-                shown_[row + x] = c;
+        long before = changed;
+        for (int x = 0; x < cols_; ++x)
+            if (cells_[row + x] != shown_[row + x])
                 ++changed;
-            }
-        }
+        if (changed != before)
+            writeRow(y, &cells_[row], &shown_[row]);
     }
     bool cursorChanged = shownCurVisible_ != (curVisible_ ? 1 : 0) ||
                          (curVisible_ && (curX_ != shownCurX_ || curY_ != shownCurY_));
     if (changed == 0 && !cursorChanged)
         return;
-    if (curVisible_) {
-        leaveok(stdscr, FALSE);
-        wmove(stdscr, curY_, curX_);
-    } else {
-        leaveok(stdscr, TRUE);
-    }
-    if (shownCurVisible_ != (curVisible_ ? 1 : 0))
-        curs_set(curVisible_ ? 1 : 0);
+    placeCursor(curX_, curY_, curVisible_);
     shownCurVisible_ = curVisible_ ? 1 : 0;
     shownCurX_ = curX_;
     shownCurY_ = curY_;
-    wnoutrefresh(stdscr);
-    doupdate();
+    sendWritten();
     lastFlushCells_ = changed;
 }
 
@@ -270,7 +270,12 @@ void TNcursesTerminal::redrawAll() {
     // Everything again, from a cleared screen.
     std::fill(shown_.begin(), shown_.end(), kUnknown);
     shownCurVisible_ = -1;
-    clearok(curscr, TRUE);
+    if (!open_ || suspended_ || givenBack())
+        return;
+    {
+        HeldSignals held;
+        syncLibraryScreen();
+    }
     flush();
 }
 
@@ -388,7 +393,10 @@ void TNcursesTerminal::doResize() {
     shownCurVisible_ = -1;
     curVisible_ = false;
     werase(stdscr);
-    clearok(curscr, TRUE);
+    {
+        HeldSignals held;
+        syncLibraryScreen();
+    }
     armRestore();
 }
 
@@ -400,17 +408,17 @@ void TNcursesTerminal::askQuit() {
         return;
     set_term(impl_->screen);
     int len = static_cast<int>(sizeof kQuitQuestion - 1);
+    std::vector<TScreenCell> question(static_cast<size_t>(cols_));
     for (int x = 0; x < cols_; ++x) {
         uchar ch = x < len ? static_cast<uchar>(kQuitQuestion[x]) : ' ';
-        drawCell(x, 0, static_cast<TScreenCell>(0x4F00 | ch));
+        question[x] = static_cast<TScreenCell>(0x4F00 | ch);
     }
-    leaveok(stdscr, FALSE);
-    wmove(stdscr, 0, len + 1 < cols_ ? len + 1 : cols_ - 1);
-    curs_set(1);
     {
         HeldSignals held;
-        wnoutrefresh(stdscr);
-        doupdate();
+        std::vector<TScreenCell> unknown(question.size(), kUnknown);
+        writeRow(0, question.data(), unknown.data());
+        placeCursor(len + 1 < cols_ ? len + 1 : cols_ - 1, 0, true);
+        sendWritten();
     }
     TEvent answer;
     answer.what = evNothing;
@@ -428,15 +436,9 @@ void TNcursesTerminal::askQuit() {
         std::exit(1);
     }
     // Anything else: the top line comes back and the program goes on.
-    for (int x = 0; x < cols_; ++x)
-        drawCell(x, 0, shown_[x]);
+    std::fill(shown_.begin(), shown_.begin() + cols_, kUnknown);
     shownCurVisible_ = -1;
     flush();
-    if (lastFlushCells_ == 0 && !givenBack()) {
-        HeldSignals held;
-        wnoutrefresh(stdscr);
-        doupdate();
-    }
 }
 
 bool TNcursesTerminal::handleSignalFlags(TEvent& event) {

@@ -1,7 +1,9 @@
 // The ncursesw terminal: the real screen and keyboard under TScreen.
 //
 // Single-threaded. Cells are KOI8-R bytes with PC attributes; they are kept
-// in a shadow screen and only the changed ones go out on flush(). Keys come
+// in a shadow screen and only the changed ones go out on flush(), in the
+// terminal's shortest sequences; the colours of the last cell stay set
+// between updates and are reset when the terminal is given back. Keys come
 // back as classic key codes; the layer also owns the signals of a full-screen
 // program (interval timer, resize, interrupt and quit, stop and continue of
 // the whole job, and every signal that ends the process, which must leave a
@@ -55,6 +57,12 @@ public:
     ColorMode colorMode() const { return colorMode_; }
     // Cells changed by the last flush() (0 when it sent nothing).
     long lastFlushCells() const { return lastFlushCells_; }
+    // Where the last flush() left the cursor, and whether it shows it.
+    bool shownCursor(int& x, int& y) const {
+        x = shownCurX_;
+        y = shownCurY_;
+        return shownCurVisible_ == 1;
+    }
 
     // The Unicode character of a KOI8-R byte (0 when it has none), and back
     // (0 when the character has no KOI8-R byte; ASCII maps to itself).
@@ -65,12 +73,23 @@ public:
 
 private:
     struct Glyph;
+    struct Writer;
     struct Impl;
 
     void buildGlyphs();
     void buildColors();
     void defineKeys();
-    void drawCell(int x, int y, TScreenCell cell);
+    void buildWriter();
+    void forgetTerminalState();
+    void emit(const char* s);
+    void moveTo(int x, int y);
+    void setAttr(int a);
+    void putGlyph(TScreenCell cell);
+    void writeCells(int y, int x, int end, const TScreenCell* row);
+    void writeRow(int y, const TScreenCell* row, TScreenCell* shownRow);
+    void placeCursor(int x, int y, bool visible);
+    void sendWritten();
+    void syncLibraryScreen();
     void redrawAll();
     bool handleSignalFlags(TEvent& event);
     void askQuit();

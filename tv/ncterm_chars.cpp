@@ -154,18 +154,14 @@ void TNcursesTerminal::buildColors() {
             if (fg == 8)
                 m |= A_DIM;
             impl_->colorAttr[a] = m;
-            impl_->colorPair[a] = 0;
+            impl_->colorFg[a] = impl_->colorBg[a] = -1;
         }
         return;
     }
+    // The library clears the screen in the terminal's own colours where
+    // there are pairs to spare.
     int ncol = colorMode_ == colors16 ? 16 : 8;
-    int combos = ncol * ncol;
-    // Pair 0 is fixed by the library (light grey on black); when there are
-    // not enough pairs for every combination, that one uses it.
-    bool usePairZero = COLOR_PAIRS <= combos;
-    // Otherwise pair 0 stays the terminal's own colours, which is what the
-    // library goes back to after each update: the shortest way back.
-    if (!usePairZero)
+    if (COLOR_PAIRS > ncol * ncol)
         use_default_colors();
     for (int a = 0; a < 256; ++a) {
         int fg = a & 0x0F, bg = (a >> 4) & 0x0F;
@@ -180,26 +176,13 @@ void TNcursesTerminal::buildColors() {
             if (fg & 8)
                 m |= A_BOLD;
         }
-        int key = cbg * ncol + cfg;
-        short pair;
-        if (usePairZero) {
-            int zeroKey = COLOR_BLACK * ncol + COLOR_WHITE;
-            pair = static_cast<short>(key == zeroKey ? 0 : (key < zeroKey ? key + 1 : key));
-        } else {
-            pair = static_cast<short>(key + 1);
-        }
-        if (pair > 0)
-            init_pair(pair, cfg, cbg);
+        // Light grey on black is the terminal's own colours where there
+        // are not enough colour pairs for every combination (as the
+        // library's pair 0).
+        if (colorMode_ == colors8 && COLOR_PAIRS <= 64 && cfg == COLOR_WHITE && cbg == COLOR_BLACK)
+            cfg = cbg = -1;
+        impl_->colorFg[a] = cfg;
+        impl_->colorBg[a] = cbg;
         impl_->colorAttr[a] = m;
-        impl_->colorPair[a] = pair;
     }
-}
-
-void TNcursesTerminal::drawCell(int x, int y, TScreenCell cell) {
-    const Glyph& g = impl_->glyphs[cell & 0xFF];
-    int a = cell >> 8;
-    wchar_t wc[2] = {g.ch, 0};
-    cchar_t cc;
-    setcchar(&cc, wc, g.extra | impl_->colorAttr[a], impl_->colorPair[a], nullptr);
-    mvwadd_wch(stdscr, y, x, &cc);
 }

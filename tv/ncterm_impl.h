@@ -1,6 +1,7 @@
 // Inside the ncursesw terminal: what its source files share. ncterm.cpp opens
 // and draws, ncterm_chars.cpp shows cells as characters and colours,
-// ncterm_keys.cpp reads keys, ncterm_signals.cpp owns the process's signals.
+// ncterm_write.cpp sends the changed cells, ncterm_keys.cpp reads keys,
+// ncterm_signals.cpp owns the process's signals.
 #pragma once
 
 // The framework's headers first: the curses macros would clash with them.
@@ -104,13 +105,32 @@ struct TNcursesTerminal::Glyph {
     attr_t extra;
 };
 
+// The terminal's sequences for screen updates, and what the terminal holds:
+// the cursor, the attribute of the last cell written, the line set.
+struct TNcursesTerminal::Writer {
+    const char *cup = nullptr, *hpa = nullptr, *cuf = nullptr, *cuf1 = nullptr, *cub1 = nullptr, *cr = nullptr;
+    const char *ech = nullptr, *sgr0 = nullptr, *setaf = nullptr, *setab = nullptr;
+    const char *bold = nullptr, *dim = nullptr, *smul = nullptr, *rev = nullptr;
+    const char *smacs = nullptr, *rmacs = nullptr, *civis = nullptr, *cnorm = nullptr, *op = nullptr;
+    bool bce = false;              // erased cells take the colour in use
+    bool lastCellScrolls = false;  // writing the bottom right cell scrolls
+    bool joinColours = false;      // both colours in one ESC [ f ; b m
+    int x = -1, y = -1;            // the cursor; x < 0: not known
+    int attr = -1;                 // -1: not known
+    bool acs = false;
+    int cursorShown = -1;
+    std::string buf;  // what goes out at the end of the update
+};
+
 struct TNcursesTerminal::Impl {
     SCREEN* screen = nullptr;
     FILE* out = nullptr;
     FILE* in = nullptr;
     Glyph glyphs[256];
     attr_t colorAttr[256];
-    short colorPair[256];
+    short colorFg[256];  // curses colour numbers; -1: the terminal's own
+    short colorBg[256];
+    Writer writer;
     std::unordered_map<int, ushort> keys;  // curses key code -> key code
     ncterm::SavedSignals signals;
     bool signalsOwned = false;

@@ -243,6 +243,61 @@ TEST(NcursesTerminal, OnlyChangedCellsGoOutAndNothingWhenNothingChanged) {
     EXPECT_EQ(t.takeOutput(), "");
 }
 
+TEST(NcursesTerminal, UpdatesAreShortAndLeaveTheColoursSet) {
+    PipedTerminal t("xterm-256color");
+    ASSERT_TRUE(t.opened());
+    t.put(10, 4, {' ', '(', ' ', ')', ' ', 'O', 'n', 'e', ' ', ' ', ' ', ' ', ' ', ' '}, 0x70);
+    t.put(15, 4, {'O'}, 0x7E);
+    t.term().setCursor(12, 4, true);
+    t.term().flush();
+    t.takeOutput();
+
+    // The marker: the character and back; the colours are still set.
+    t.put(12, 4, {0x07}, 0x70);
+    t.term().flush();
+    t.takeOutput();
+    t.put(12, 4, {' '}, 0x70);
+    t.term().flush();
+    EXPECT_EQ(t.takeOutput(), " \b");
+    t.put(12, 4, {0x07}, 0x70);
+    t.term().flush();
+    EXPECT_EQ(t.takeOutput(), "\xE2\x80\xA2\b");
+
+    // The row lit: both colours in one sequence, the unchanged hot letter
+    // moved over, the blanks erased, the cursor back; no reset at the end.
+    t.put(10, 4, {' ', '(', 0x07, ')', ' '}, 0x3F);
+    t.put(16, 4, {'n', 'e', ' ', ' ', ' ', ' ', ' ', ' '}, 0x3F);
+    t.term().flush();
+    EXPECT_EQ(t.takeOutput(), "\b\b\033[97;46m (\xE2\x80\xA2) \033[Cne\033[6X\033[13G");
+}
+
+TEST(NcursesTerminal, OutputKeepsToTheTerminalsSequences) {
+    struct {
+        const char* term;
+        uchar before, attr;
+        const char* colours;  // what a cell of attr turns on after a cell of before
+    } cases[] = {
+        {"xterm", 0x70, 0x07, "\033[39;49m"},  // not enough pairs: the terminal's own colours
+        {"xterm", 0x07, 0x1F, "\033[1m\033[37;44m"},  // bright by bold
+        {"xterm", 0x1F, 0x17, "\033(B\033[m\033[37;44m"},  // bold goes off: all again
+        {"linux", 0x07, 0x4E, "\033[1m\033[33;41m"},
+        {"vt100", 0x07, 0x70, "\033[7m"},  // sequences without their delays
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.term);
+        PipedTerminal t(c.term, "C");
+        ASSERT_TRUE(t.opened());
+        t.term().flush();
+        t.takeOutput();
+        t.put(4, 5, {'Y'}, c.before);
+        t.put(5, 5, {'X'}, c.attr);
+        t.term().flush();
+        std::string out = t.takeOutput();
+        EXPECT_NE(out.find("Y" + std::string(c.colours) + "X"), std::string::npos) << testing::PrintToString(out);
+        EXPECT_EQ(out.find("$<"), std::string::npos) << testing::PrintToString(out);
+    }
+}
+
 TEST(NcursesTerminal, WritesOutsideTheScreenAreClipped) {
     PipedTerminal t("xterm-256color");
     ASSERT_TRUE(t.opened());
