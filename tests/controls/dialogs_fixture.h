@@ -15,6 +15,7 @@
 #include "store/frontend.h"
 #include "tests/store/files_util.h"
 #include "tv/files.h"
+#include "tests/tv/view_probe.h"
 #include "tv/headless.h"
 #include "tv/program.h"
 #include "tv/screen.h"
@@ -42,13 +43,7 @@ protected:
         app.reset();
     }
 
-    static TEvent key(ushort code) {
-        TEvent e;
-        std::memset(&e, 0, sizeof e);
-        e.what = evKeyDown;
-        e.keyDown.keyCode = code;
-        return e;
-    }
+    static TEvent key(ushort code) { return viewprobe::keyEvent(code); }
     static TEvent command(ushort what, ushort cmd, void* info = nullptr) {
         TEvent e;
         std::memset(&e, 0, sizeof e);
@@ -74,17 +69,8 @@ protected:
         }
         TScreen::flush();
     }
-    // Row y of view v as shown, width columns from its left edge.
-    std::string row(TView* v, int y, int width) {
-        TScreen::flush();
-        TPoint g = v->makeGlobal(TPoint{0, y});
-        return term->rowText(g.y).substr(size_t(g.x), size_t(width));
-    }
-    uchar attrAt(TView* v, int x, int y) {
-        TScreen::flush();
-        TPoint g = v->makeGlobal(TPoint{x, y});
-        return term->attr(g.x, g.y);
-    }
+    std::string row(TView* v, int y, int width) { return viewprobe::rowOf(term, v, y, width); }
+    uchar attrAt(TView* v, int x, int y) { return viewprobe::attrOf(term, v, x, y); }
 
     THeadlessTerminal* term = nullptr;
     std::unique_ptr<TApplication> app;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tv/collect.h"
+#include "tests/tv/view_probe.h"
 #include "tv/headless.h"
 #include "tv/lists.h"
 #include "tv/program.h"
@@ -54,30 +55,15 @@ protected:
         TScreen::flush();
     }
 
-    static TEvent key(ushort code) {
-        TEvent e;
-        std::memset(&e, 0, sizeof e);
-        e.what = evKeyDown;
-        e.keyDown.keyCode = code;
-        return e;
-    }
+    static TEvent key(ushort code) { return viewprobe::keyEvent(code); }
     // Sends a key to a view as its owner would, and shows the result.
     static void press(TView* v, ushort code) {
         TEvent e = key(code);
         v->handleEvent(e);
         TScreen::flush();
     }
-    // Text of row y of view v, width columns from its left edge.
-    std::string row(TView* v, int y, int width) {
-        TScreen::flush();
-        TPoint g = v->makeGlobal(TPoint{0, y});
-        return term->rowText(g.y).substr(g.x, width);
-    }
-    uchar attrAt(TView* v, int x, int y) {
-        TScreen::flush();
-        TPoint g = v->makeGlobal(TPoint{x, y});
-        return term->attr(g.x, g.y);
-    }
+    std::string row(TView* v, int y, int width) { return viewprobe::rowOf(term, v, y, width); }
+    uchar attrAt(TView* v, int x, int y) { return viewprobe::attrOf(term, v, x, y); }
 
     static char* dup(const std::string& s) {
         char* p = new char[s.size() + 1];
