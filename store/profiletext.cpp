@@ -814,6 +814,25 @@ public:
     SettingLines(std::string_view lead, std::vector<Line>& lines, Keeper& keeper)
         : lead_(lead), lines_(lines), keeper_(keeper) {}
 
+    // Finds the first header line of each of the sections in one walk over
+    // the lines (only sections appended later open after the lines).
+    void findHeaders(const std::vector<PlannedSetting>& settings) {
+        for (const PlannedSetting& p : settings)
+            if (std::none_of(headers_.begin(), headers_.end(), [&](const auto& hd) { return hd.first == p.header; }))
+                headers_.push_back({p.header, npos});
+        size_t left = headers_.size();
+        for (size_t i = 0; i < lines_.size() && left > 0; ++i) {
+            if (!opens(lines_[i])) continue;
+            for (auto& hd : headers_) {
+                if (hd.second == npos && prfedit::startsWithNoCase(lines_[i].text, hd.first)) {
+                    hd.second = i;
+                    --left;
+                    break;
+                }
+            }
+        }
+    }
+
     void setKey(std::string_view section, std::string_view key, std::string_view keyLine) {
         size_t at = place(section, key, keyLine);
         if (!holdsLineEnd(keyLine)) return;
@@ -918,7 +937,7 @@ private:
             if (hd.first == section) return hd.second;
         size_t found = npos;
         for (size_t i = 0; i < lines_.size(); ++i) {
-            if (prfedit::startsWithNoCase(lines_[i].text, section)) {
+            if (opens(lines_[i]) && prfedit::startsWithNoCase(lines_[i].text, section)) {
                 found = i;
                 break;
             }
@@ -972,6 +991,7 @@ void applyOnePass(std::string_view oldBytes, const SavePlan& plan, std::vector<L
         lead = objects.lead;
     }
     SettingLines settings(lead, lines, keeper);
+    settings.findHeaders(plan.settings);
     for (const PlannedSetting& p : plan.settings) settings.setKey(p.header, plan.key(p.line), plan.text(p.line));
     settings.text(out);
     endWithLineEnd(out);
