@@ -21,11 +21,11 @@
 #include "controls/notebook.h"
 #include "catalog_support.h"
 #include "profile_support.h"
+#include "screen_fixture.h"
 #include "store/ini.h"
 #include "store/modified.h"
 #include "store/profile.h"
 #include "tv/headless.h"
-#include "tv/ncterm.h"
 #include "tv/screen.h"
 
 namespace {
@@ -41,21 +41,6 @@ const char* const pagesProfile =
     "[ActionWithInfected]\nInfectedCopy=Yes\nChownTo=nobody\n"
     "[TempFiles]\nTempPath=/tmp\n"
     "[Mail]\nSendTo=root\nCC=admin\n";
-
-std::string utf8(unsigned u) {
-    std::string s;
-    if (u < 0x80) {
-        s += char(u);
-    } else if (u < 0x800) {
-        s += char(0xC0 | (u >> 6));
-        s += char(0x80 | (u & 0x3F));
-    } else {
-        s += char(0xE0 | (u >> 12));
-        s += char(0x80 | ((u >> 6) & 0x3F));
-        s += char(0x80 | (u & 0x3F));
-    }
-    return s;
-}
 
 class PageScreens : public ProfileFolder {
 protected:
@@ -80,8 +65,7 @@ protected:
         for (int y = 1; y <= 20; ++y) {
             std::string row;
             for (int x = 0; x < 80; ++x) {
-                uchar c = term->charAt(x, y);
-                row += c < 0x80 ? std::string(1, char(c)) : utf8(TNcursesTerminal::koi8ToUnicode(c));
+                row += cellText(term->charAt(x, y));
             }
             row.erase(row.find_last_not_of(' ') + 1);
             text += row + "\n";

@@ -29,6 +29,12 @@ std::string fixturePath(const std::string& name) {
 
 }  // namespace
 
+std::string cellText(uchar c) {
+    std::string s;
+    appendUtf8(s, c < 0x80 ? c : TNcursesTerminal::koi8ToUnicode(c));
+    return s;
+}
+
 std::string screenPicture(const THeadlessTerminal& term, const TRect& r) {
     const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     std::map<uchar, char> letterOf;
@@ -37,7 +43,7 @@ std::string screenPicture(const THeadlessTerminal& term, const TRect& r) {
     for (int y = r.a.y; y < r.b.y; ++y) {
         for (int x = r.a.x; x < r.b.x; ++x) {
             uchar c = term.charAt(x, y);
-            appendUtf8(text, c < 0x80 ? (c < 0x20 ? '?' : c) : TNcursesTerminal::koi8ToUnicode(c));
+            text += c < 0x20 ? std::string("?") : cellText(c);
             uchar a = term.attr(x, y);
             auto found = letterOf.find(a);
             if (found == letterOf.end()) {

@@ -8,6 +8,10 @@
 
 #include "tv/headless.h"
 
+// A screen cell's character as UTF-8: line and block bytes as the
+// box-drawing characters they stand for, other bytes as they are.
+std::string cellText(uchar c);
+
 // The rectangle's picture in the fixture form.
 std::string screenPicture(const THeadlessTerminal& term, const TRect& r);
 
