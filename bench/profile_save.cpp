@@ -5,6 +5,7 @@
 // as any other; the time grows in step with the number of groups.
 #include "store/frontend.h"
 #include "store/profile.h"
+#include "store/reader.h"
 #include "store/writer.h"
 
 #include <benchmark/benchmark.h>
@@ -33,26 +34,38 @@ enum class Odd {
     Awkward,    // also a blank-led name and two records whose Names= texts are equal
 };
 
-// groups records, each with its own name and settings no other record shares.
+// A profile of groups records, each with its own name and settings no other
+// record shares, loaded from its text as a user's profile is.
 void makeProfile(int groups, Odd odd = Odd::None) {
     setGetSettingsDataHook([] {});
-    setProfileDefaults();
-    ObjectRecord* r = objectList;
+    std::string text;
+    text.reserve(static_cast<size_t>(groups) * 120);
     for (int i = 0; i < groups; ++i) {
-        if (i > 0) {
-            r = newObjectRecord();
-            appendObjectRecord(r);
-        }
-        r->Memory = i & 1;
-        r->Sectors = (i >> 1) & 1;
-        r->Files = (i >> 2) & 1;
-        r->FileMask = static_cast<std::uint8_t>((i >> 3) & 3);
-        r->UserMask = "*.e" + std::to_string(i);
-        std::string name = "/srv/data/place" + std::to_string(i);
-        if (i == 0 && odd != Odd::None) name = "c:";
-        if (i == 1 && odd == Odd::Awkward) name = " /srv/lead";
-        if (i == 2 && odd == Odd::Awkward) name = "d:";
-        addPath(r, name, i == 0 ? 0 : 1);
+        text += "[Object]\r\nNames=";
+        if (i == 0 && odd != Odd::None)
+            text += "c:";
+        else if (i == 2 && odd == Odd::Awkward)
+            text += "*d:";
+        else
+            text += (i == 0 ? "/srv/data/place" : "*/srv/data/place") + std::to_string(i);
+        text += "\r\nMemory=";
+        text += (i & 1) ? "Yes" : "No";
+        text += "\r\nSectors=";
+        text += ((i >> 1) & 1) ? "Yes" : "No";
+        text += "\r\nFiles=";
+        text += ((i >> 2) & 1) ? "Yes" : "No";
+        text += "\r\nFileMask=" + std::to_string((i >> 3) & 3) + "\r\nUserMask=*.e" + std::to_string(i) + "\r\n\r\n";
+    }
+    std::string source = benchFolder() + "/source.prf";
+    FILE* f = std::fopen(source.c_str(), "wb");
+    if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fclose(f) != 0) std::abort();
+    setProfileDefaults();
+    if (loadProfile(source, 4096) != 0) std::abort();
+    if (odd == Odd::Awkward) {
+        // A name with a leading blank, which only typing gives.
+        ObjectRecord* second = objectList->next;
+        removeObjectName(second, second->firstName);
+        addPath(second, " /srv/lead", 1);
     }
 }
 
