@@ -43,8 +43,6 @@ struct SavePlan {
     std::vector<PlannedLine> objectLines;
     std::vector<PlannedSection> objects;
     std::vector<PlannedSetting> settings;
-    bool lineEndInValue = false;  // some value holds a CR or LF byte
-    bool needsKeyByKey = false;   // such a value makes a line that opens a section or names one
 
     std::string_view text(const PlannedLine& l) const { return std::string_view(arena).substr(l.begin, l.end - l.begin); }
     std::string_view key(const PlannedLine& l) const { return std::string_view(arena).substr(l.begin, l.keyEnd - l.begin); }
@@ -74,21 +72,6 @@ void appendNamesText(std::string& to, const ObjectRecord* r) {
         else if ((kind & 0x0f) == 2) to += '.';
         to += n->name;
         if (n->next) to += ';';
-    }
-}
-
-// A key line whose value holds line-end bytes stands in the file as several
-// lines: its pieces between the runs of line-end bytes. Calls
-// visit(piece, index) for each; the first piece is never empty.
-template <typename Visit>
-void forEachPiece(std::string_view text, Visit visit) {
-    size_t pos = 0, index = 0;
-    while (pos < text.size()) {
-        size_t end = pos;
-        while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
-        visit(text.substr(pos, end - pos), index++);
-        while (end < text.size() && (text[end] == '\r' || text[end] == '\n')) ++end;
-        pos = end;
     }
 }
 
@@ -322,6 +305,16 @@ bool planLine(SavePlan& plan, const std::vector<WrittenKey>& keys, size_t k, con
         arena.resize(line.begin);
         return false;
     }
+    // A value ends at its first line-end byte, where a reader of the file
+    // ends it too: what follows would stand in the file as lines of its
+    // own, and a name or a typed text could add sections or keys.
+    const char* value = arena.data() + line.keyEnd;
+    size_t length = arena.size() - line.keyEnd;
+    for (size_t i = 0; i < length; ++i)
+        if (value[i] == '\r' || value[i] == '\n') {
+            arena.resize(line.keyEnd + i);
+            break;
+        }
     line.end = static_cast<std::uint32_t>(arena.size());
     return true;
 }
@@ -335,8 +328,6 @@ void planSave(SavePlan& plan, bool pairwise) {
     plan.objectLines.clear();
     plan.objects.clear();
     plan.settings.clear();
-    plan.lineEndInValue = false;
-    plan.needsKeyByKey = false;
     std::vector<ObjectRecord*> records;
     std::vector<ObjectName*> lastNames;
     std::vector<std::uint8_t> kinds;
@@ -381,21 +372,6 @@ void planSave(SavePlan& plan, bool pairwise) {
     for (size_t k = 0; k < settingKeys.size(); ++k)
         if (planLine(plan, settingKeys, k, context, line))
             plan.settings.push_back({headerOf(settingKeys[k].descriptor->section), line});
-    plan.lineEndInValue = std::memchr(plan.arena.data(), '\n', plan.arena.size()) ||
-                          std::memchr(plan.arena.data(), '\r', plan.arena.size());
-    if (plan.lineEndInValue) {
-        // The lines after a value's line end: one that opens a section, or
-        // in an "[Object]" section one that names it, changes where later
-        // keys go; only the key-by-key edits follow that.
-        auto check = [&](const PlannedLine& l, bool object) {
-            forEachPiece(plan.text(l), [&](std::string_view piece, size_t index) {
-                if (index > 0 && (piece[0] == '[' || (object && prfedit::startsWithNoCase(piece, "Names="))))
-                    plan.needsKeyByKey = true;
-            });
-        };
-        for (const PlannedLine& l : plan.objectLines) check(l, true);
-        for (const PlannedSetting& p : plan.settings) check(p.line, false);
-    }
 }
 
 void endWithLineEnd(std::string& text) {
@@ -457,34 +433,6 @@ public:
 private:
     std::deque<std::string> store_;
 };
-
-bool holdsLineEnd(std::string_view text) {
-    return std::memchr(text.data(), '\n', text.size()) || std::memchr(text.data(), '\r', text.size());
-}
-
-size_t pieceCount(std::string_view text) {
-    size_t count = 0;
-    forEachPiece(text, [&](std::string_view, size_t) { ++count; });
-    return count;
-}
-
-// The lines of line (a key line whose text holds line ends) put at at, which
-// has room for pieceCount of them: each piece with the run that follows it;
-// the last with the text's trailing run and then the line's own line end.
-void putPieces(Line* at, const Line& line, Keeper& keeper) {
-    std::string_view text = line.text;
-    size_t count = 0;
-    const char* data = text.data();
-    forEachPiece(text, [&](std::string_view piece, size_t) {
-        size_t runStart = static_cast<size_t>(piece.data() - data) + piece.size(), runEnd = runStart;
-        while (runEnd < text.size() && isLineEnd(text[runEnd])) ++runEnd;
-        std::string_view run = text.substr(runStart, runEnd - runStart);
-        if (runEnd == text.size())
-            run = run.empty() ? line.sep
-                              : (line.sep.empty() ? run : keeper.keep(std::string(run) + std::string(line.sep)));
-        at[count++] = {piece, run};
-    });
-}
 
 // Cuts text into lines, leaving out every section whose header line begins
 // with header as removeSections does (a removed section is skipped to the
@@ -566,31 +514,11 @@ public:
         // names find holds the one key it was made for.
         const size_t full = writtenKeys(true).size() + 1;
         size_t capacity = 0;
-        if (!plan.lineEndInValue) {
-            for (size_t i = 0; i < plan.objects.size(); ++i) {
-                if (!findable(i))
-                    capacity += full + (plan.objects[i].lineCount - 1) * 2;
-                else if (owners_[i] == i)
-                    capacity += full;
-            }
-        } else {
-            // Values with line ends make more lines: room for all of them
-            // in the section they go to.
-            slotOf_.assign(plan.objects.size(), 1);
-            for (size_t i = 0; i < plan.objects.size(); ++i) {
-                const PlannedSection& o = plan.objects[i];
-                for (size_t k = 0; k < o.lineCount; ++k) {
-                    size_t pieces = pieceCount(plan.text(plan.line(o, k)));
-                    if (findable(i))
-                        slotOf_[owners_[i]] += pieces;
-                    else if (k == 0)
-                        slotOf_[i] += pieces;
-                    else
-                        capacity += 1 + pieces;
-                }
-            }
-            for (size_t i = 0; i < plan.objects.size(); ++i)
-                if (!findable(i) || owners_[i] == i) capacity += slotOf_[i];
+        for (size_t i = 0; i < plan.objects.size(); ++i) {
+            if (!findable(i))
+                capacity += full + (plan.objects[i].lineCount - 1) * 2;
+            else if (owners_[i] == i)
+                capacity += full;
         }
         lines.reserve(oldCount_ + capacity + plan.settings.size() + 20);
         lines.resize(oldCount_ + capacity);
@@ -610,9 +538,7 @@ public:
                 if (at == none) {
                     // The first key is "Names=": a section that holds it is
                     // found by its names from now on.
-                    size_t room = k > 0 ? 2 : fullSlot_;
-                    if (plan_.lineEndInValue) room = k > 0 ? 1 + pieceCount(plan_.text(l)) : slotOf_[i];
-                    at = appendSection(l, room);
+                    at = appendSection(l, k > 0 ? 2 : fullSlot_);
                     if (k == 0 && placed[i] == none) placed[i] = at;
                 } else {
                     setKeyIn(at, l);
@@ -631,16 +557,16 @@ public:
 private:
     static constexpr size_t none = static_cast<size_t>(-1);
 
-    // A names text that begins with a blank or holds a line end equals no
-    // Names= value as the edits read it (leading blanks skipped, up to the
-    // line's end), so each of its keys goes into a new section of its own.
+    // A names text that begins with a blank equals no Names= value as the
+    // edits read it (leading blanks skipped), so each of its keys goes into
+    // a new section of its own.
     bool findable(size_t i) const { return findable_[i]; }
 
     std::vector<char> findableSections() const {
         std::vector<char> findable(plan_.objects.size());
         for (size_t i = 0; i < findable.size(); ++i) {
             std::string_view names = plan_.names(plan_.objects[i]);
-            findable[i] = names.empty() || (names[0] != ' ' && !(plan_.lineEndInValue && holdsLineEnd(names)));
+            findable[i] = names.empty() || names[0] != ' ';
         }
         return findable;
     }
@@ -654,7 +580,6 @@ private:
         std::vector<std::string_view> values(n);
         for (size_t i = 0; i < n; ++i) {
             std::string_view v = plan_.names(plan_.objects[i]);
-            if (plan_.lineEndInValue) v = v.substr(0, std::min(v.find('\r'), v.find('\n')));
             while (!v.empty() && v[0] == ' ') v.remove_prefix(1);
             values[i] = v;
         }
@@ -728,29 +653,7 @@ private:
         Line* lines = section(s);
         lines[0] = {"[Object]", "\n"};
         lines[1] = {plan_.text(l), {}};
-        if (plan_.lineEndInValue) explode(s, 1);
         return s;
-    }
-
-    // A key line whose text holds line ends becomes the lines it makes; a
-    // piece that begins like a key is found as that key's line later.
-    void explode(size_t s, size_t t) {
-        Line* lines = section(s);
-        if (!holdsLineEnd(lines[t].text)) return;
-        size_t count = pieceCount(lines[t].text), n = length_[s];
-        if (n + count - 1 > capacity_[s]) {  // cannot happen: the room was counted
-            overflow = true;
-            return;
-        }
-        Line line = lines[t];
-        std::copy_backward(lines + t + 1, lines + n, lines + n + count - 1);
-        putPieces(lines + t, line, keeper_);
-        length_[s] = n + count - 1;
-        const std::vector<WrittenKey>& keys = writtenKeys(true);
-        for (size_t p = t + 1; p < t + count; ++p)
-            for (size_t k = 0; k < keys.size(); ++k)
-                if (prfedit::startsWithNoCase(lines[p].text, keys[k].keyText)) present_[s] |= std::uint32_t{1} << k;
-        noteUnsettled(s);
     }
 
     // The key's line in section s replaced, or added at the section's end.
@@ -768,7 +671,6 @@ private:
                     lines[t].text = plan_.text(l);
                     if (!lines[t].sep.empty()) lines[t].sep = keeper_.crLfThenRest(lines[t].sep);
                     noteUnsettled(s);
-                    if (plan_.lineEndInValue) explode(s, t);
                     return;
                 }
                 lines[t].sep = "\n";
@@ -791,7 +693,6 @@ private:
         lines[n] = {plan_.text(l), "\n\n"};
         length_[s] = n + 1;
         present_[s] |= bit;
-        if (plan_.lineEndInValue) explode(s, n);
     }
 
     std::vector<Line>& lines_;
@@ -804,7 +705,6 @@ private:
     std::vector<size_t> base_, capacity_, length_;  // each section's first line, room and lines
     std::vector<std::uint32_t> present_;            // the keys each section holds
     std::vector<size_t> unsettled_;
-    std::vector<size_t> slotOf_;  // with line ends in values: the room of each section its names find
     bool oldSettled_ = false;
 };
 
@@ -833,22 +733,8 @@ public:
         }
     }
 
-    void setKey(std::string_view section, std::string_view key, std::string_view keyLine) {
-        size_t at = place(section, key, keyLine);
-        if (!holdsLineEnd(keyLine)) return;
-        // The key line's text holds line ends: it becomes the lines it makes.
-        size_t count = pieceCount(keyLine);
-        Line line = lines_[at];
-        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at) + 1, count - 1, Line{});
-        putPieces(&lines_[at], line, keeper_);
-        for (auto& hd : headers_)
-            if (hd.second != npos && hd.second > at) hd.second += count - 1;
-        mark_ = std::min(mark_, at);
-    }
-
-private:
-    // Sets the key as one line; where that line stands.
-    size_t place(std::string_view section, std::string_view key, std::string_view keyLine) {
+    // Sets the key's line; where that line stands.
+    size_t setKey(std::string_view section, std::string_view key, std::string_view keyLine) {
         size_t h = headerOf(section);
         size_t n = lines_.size();
         if (h == npos) {
@@ -1002,10 +888,7 @@ void applyOnePass(std::string_view oldBytes, const SavePlan& plan, std::vector<L
 std::string_view composeProfileText(std::string_view oldBytes) {
     Workspace& w = workspace();
     planSave(w.plan, false);
-    if (w.plan.needsKeyByKey)
-        w.out = applyKeyByKey(oldBytes, w.plan);
-    else
-        applyOnePass(oldBytes, w.plan, w.lines, w.out);
+    applyOnePass(oldBytes, w.plan, w.lines, w.out);
     return w.out;
 }
 

@@ -81,7 +81,7 @@ void randomProfile(std::mt19937& rng) {
     ProfileSettings.ScanDelay = static_cast<std::int32_t>(rng() % 3) - 1;
     ProfileSettings.infectedActions.ChModTo = rng() % 2 ? -1 : 0644;
     if (rng() % 3 == 0) ProfileSettings.infectedActions.NewExtension = "bak";
-    // Values with line ends make lines of their own, some like key lines.
+    // Values with line ends, some followed by what looks like a section or a key.
     static const char* reportNames[] = {"a\r\n[Options]\nb", "r.txt\nAppend=Yes", "r.txt\n", "\r\nx\r\n\r\n",
                                         "report.txt"};
     if (rng() % 8 == 0) ProfileSettings.ReportFileName = pick(rng, reportNames);
@@ -105,6 +105,29 @@ TEST(WriterText, OnePassGivesTheBytesOfTheKeyByKeyEdits) {
         std::string fast = profileFileText(old);
         ASSERT_TRUE(fast == slow) << "round " << round << " old file:\n" << old << "\n" << firstDifference(fast, slow);
         ASSERT_EQ(profileFileText(fast), profileFileTextKeyByKey(fast)) << "round " << round;
+    }
+    setProfileDefaults();
+}
+
+TEST(WriterText, AValueEndsAtItsFirstLineEndAndAddsNoLines) {
+    // A place named on the command line or a typed text may hold line-end
+    // bytes; the file holds each value up to the first of them, as a reader
+    // of the file reads it, and nothing after it can add a section or a key.
+    setProfileDefaults();
+    addPath(objectList, "/tmp/a\n[Evil]\nNames=/etc", 0);
+    objectList->UserMask = "*.a\rBackupInfected=Yes";
+    ProfileSettings.ReportFileName = "r.txt\r\n[Object]\r\nNames=/root";
+    ProfileSettings.SendTo = "\nCC=you";
+    for (const char* old : {"", "[Report]\r\nReportFileName=old.txt\r\n[Mail]\r\nSendTo=x\r\n"}) {
+        std::string text = profileFileText(old);
+        EXPECT_NE(text.find("\nNames=/tmp/a\r\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("\nUserMask=*.a\r\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("\nReportFileName=r.txt\r\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("\nSendTo=\r\n"), std::string::npos) << text;
+        for (const char* injected : {"[Evil]", "Names=/etc", "Names=/root", "BackupInfected=Yes", "CC=you"})
+            EXPECT_EQ(text.find(injected), std::string::npos) << injected << " in\n" << text;
+        EXPECT_EQ(text.find("[Object]"), text.rfind("[Object]"));
+        EXPECT_EQ(text, profileFileTextKeyByKey(old));
     }
     setProfileDefaults();
 }
