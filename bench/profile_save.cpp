@@ -77,6 +77,7 @@ void saveOverItself(benchmark::State& state, Odd odd) {
     std::string path = pathFor(groups);
     ::unlink(path.c_str());
     saveProfile(path.c_str());
+    saveProfile(path.c_str());  // as a save that follows another
     for (auto _ : state) {
         if (saveProfile(path.c_str()) != 0) state.SkipWithError("save failed");
     }
@@ -118,6 +119,7 @@ void PlainWriteFsyncRename(benchmark::State& state) {
 void ProfileText(benchmark::State& state) {
     makeProfile(static_cast<int>(state.range(0)));
     std::string old = profileFileText("");
+    composeProfileText(old);  // as a save that follows another
     for (auto _ : state) benchmark::DoNotOptimize(composeProfileText(old));
     state.counters["groups"] = static_cast<double>(state.range(0));
 }
@@ -128,7 +130,7 @@ void ProfileTextKeyByKey(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(profileFileTextKeyByKey(old));
 }
 
-BENCHMARK(PlainWriteFsyncRename)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlainWriteFsyncRename)->Arg(1)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SaveProfileOverItself)->Arg(1)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SaveDriveNameProfile)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SaveAwkwardNamesProfile)->Arg(1000)->Unit(benchmark::kMicrosecond);

@@ -4,6 +4,7 @@
 #include "store/writer.h"
 
 #include "store/editing.h"
+#include "store/keptbuffer.h"
 #include "store/keys.h"
 #include "store/profile.h"
 
@@ -441,7 +442,12 @@ void splitLinesWithout(std::string_view text, std::string_view header, std::stri
                        std::vector<Line>& lines, Keeper& keeper) {
     const char* data = text.data();
     const size_t size = text.size();
-    size_t pos = 0, leadRun = 0;
+    // The LF bytes before the first line and after the last kept one: one
+    // more for each removed section, written once the run is complete.
+    size_t pos = 0, leadRun = 0, lastRun = 0;
+    auto closeRun = [&] {
+        if (!lines.empty()) lines.back().sep = keeper.lfRun(lastRun);
+    };
     while (pos < size && isLineEnd(data[pos])) ++pos;
     while (pos < size) {
         size_t end = pos;
@@ -455,18 +461,16 @@ void splitLinesWithout(std::string_view text, std::string_view header, std::stri
                 const void* bracket = std::memchr(data + next + 1, '[', size - next - 1);
                 next = bracket ? static_cast<size_t>(static_cast<const char*>(bracket) - data) : size;
             }
-            if (next < size) {
-                if (!lines.empty())
-                    lines.back().sep = keeper.lfRun(lines.back().sep.size() + 1);
-                else
-                    ++leadRun;
-            }
+            if (next < size) ++(lines.empty() ? leadRun : lastRun);
             pos = next;
             continue;
         }
-        lines.push_back({line, keeper.lfRun(after < size && data[after] == '[' ? 2 : 1)});
+        closeRun();
+        lines.push_back({line, {}});
+        lastRun = after < size && data[after] == '[' ? 2 : 1;
         pos = after;
     }
+    closeRun();
     lead = keeper.lfRun(leadRun);
 }
 
@@ -474,25 +478,25 @@ void splitLinesWithout(std::string_view text, std::string_view header, std::stri
 // deleteSection does: kept lines end in LF, an empty line before each
 // opener, and one more LF for each removed section that an opener ended.
 void removeSections(std::string_view header, std::string_view& lead, std::vector<Line>& lines, Keeper& keeper) {
-    size_t kept = 0, leadRun = 0, i = 0;
+    size_t kept = 0, leadRun = 0, lastRun = 0, i = 0;
+    auto closeRun = [&] {
+        if (kept) lines[kept - 1].sep = keeper.lfRun(lastRun);
+    };
     const size_t n = lines.size();
     while (i < n) {
         if (prfedit::startsWithNoCase(lines[i].text, header)) {
             size_t j = i + 1;
             while (j < n && !opens(lines[j])) ++j;
-            if (j < n) {
-                if (kept)
-                    lines[kept - 1].sep = keeper.lfRun(lines[kept - 1].sep.size() + 1);
-                else
-                    ++leadRun;
-            }
+            if (j < n) ++(kept ? lastRun : leadRun);
             i = j;
             continue;
         }
-        bool opener = i + 1 < n && opens(lines[i + 1]);
-        lines[kept++] = {lines[i].text, keeper.lfRun(opener ? 2 : 1)};
+        closeRun();
+        lastRun = i + 1 < n && opens(lines[i + 1]) ? 2 : 1;
+        lines[kept++].text = lines[i].text;
         ++i;
     }
+    closeRun();
     lines.resize(kept);
     lead = keeper.lfRun(leadRun);
 }
@@ -840,18 +844,17 @@ private:
 };
 
 // What a save works in, kept from one save to the next so that saving a
-// profile again takes no fresh memory (up to a bound).
+// profile again takes no fresh memory.
 struct Workspace {
     SavePlan plan;
     std::vector<Line> lines;
     std::string out;
 
     void trim() {
-        constexpr size_t keep = size_t{16} << 20;
-        if (plan.arena.capacity() + out.capacity() + lines.capacity() * sizeof(Line) +
-                plan.objectLines.capacity() * sizeof(PlannedLine) >
-            keep)
-            *this = Workspace();
+        keepForNextSave(plan.arena);
+        keepForNextSave(plan.objectLines);
+        keepForNextSave(lines);
+        keepForNextSave(out);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "store/writer.h"
 
 #include "store/frontend.h"
+#include "store/keptbuffer.h"
 #include "store/paths.h"
 #include "store/safefile.h"
 
@@ -288,7 +289,7 @@ int writeProfile(const char* name, bool fresh) {
         if (fileFd >= 0) ::close(fileFd);
         ::close(dirFd);
         releaseProfileText();
-        if (oldBytes.capacity() > (size_t{16} << 20)) std::string().swap(oldBytes);
+        keepForNextSave(oldBytes);
         return result == 0 ? 0 : failed(result, completed);
     };
 

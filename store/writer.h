@@ -45,7 +45,8 @@ std::string profileFileText(std::string_view oldBytes);
 
 // The same text, in a buffer of the writer's own that stays valid until the
 // next call; releaseProfileText lets the writer drop its buffers when they
-// have grown large, and keep them for the next save otherwise.
+// are far larger than this text needed, and keep them for the next save
+// otherwise.
 std::string_view composeProfileText(std::string_view oldBytes);
 void releaseProfileText();
 
