@@ -88,9 +88,18 @@ ByteSettings byteSettings(const ObjectRecord* r) {
             r->CodeAnalyser, r->RedundantScan, r->linkFlags,     r->SubDirectories};
 }
 
+// Mixes bytes into the hash h, eight at a time.
 std::uint64_t mix(std::uint64_t h, std::string_view bytes) {
-    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ULL;
-    return (h ^ 0xff) * 1099511628211ULL;
+    constexpr std::uint64_t prime = 1099511628211ULL;
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        h = (h ^ word) * prime;
+        h ^= h >> 29;
+    }
+    for (; i < bytes.size(); ++i) h = (h ^ static_cast<unsigned char>(bytes[i])) * prime;
+    return (h ^ 0xff) * prime;
 }
 
 // What the comparison of records looks at, in a form that hashes. Two
@@ -160,10 +169,11 @@ struct ShapeTable {
 struct HashOrder {
     std::vector<size_t> order, at;
     HashOrder(const std::vector<RecordShape>& shapes, std::uint64_t RecordShape::*hash) {
+        std::vector<std::pair<std::uint64_t, size_t>> keyed(shapes.size());
+        for (size_t i = 0; i < shapes.size(); ++i) keyed[i] = {shapes[i].*hash, i};
+        std::sort(keyed.begin(), keyed.end());
         order.resize(shapes.size());
-        std::iota(order.begin(), order.end(), size_t{0});
-        std::stable_sort(order.begin(), order.end(),
-                         [&](size_t a, size_t b) { return shapes[a].*hash < shapes[b].*hash; });
+        for (size_t k = 0; k < keyed.size(); ++k) order[k] = keyed[k].second;
         at.resize(shapes.size());
         for (size_t k = 0; k < order.size(); ++k) at[order[k]] = k;
     }
@@ -290,11 +300,11 @@ const std::vector<WrittenKey>& writtenKeys(bool object) {
     return object ? keys.first : keys.second;
 }
 
-// Appends the line of key k to the arena; false (nothing kept) when the
-// writer writes no line for it.
-bool planLine(SavePlan& plan, const std::vector<WrittenKey>& keys, size_t k, const KeyContext& context,
-              PlannedLine& line) {
+// Appends the line of key k to the arena and returns it; a line of no
+// bytes (nothing kept) when the writer writes no line for it.
+PlannedLine planLine(SavePlan& plan, const std::vector<WrittenKey>& keys, size_t k, const KeyContext& context) {
     std::string& arena = plan.arena;
+    PlannedLine line;
     line.begin = static_cast<std::uint32_t>(arena.size());
     line.key = static_cast<std::uint8_t>(k);
     arena += keys[k].keyText;
@@ -304,20 +314,10 @@ bool planLine(SavePlan& plan, const std::vector<WrittenKey>& keys, size_t k, con
         appendNamesText(arena, context.record);
     } else if (!appendKeyValue(d, context, arena)) {
         arena.resize(line.begin);
-        return false;
+        return PlannedLine{};
     }
-    // A value ends at its first line-end byte, where a reader of the file
-    // ends it too: what follows would stand in the file as lines of its
-    // own, and a name or a typed text could add sections or keys.
-    const char* value = arena.data() + line.keyEnd;
-    size_t length = arena.size() - line.keyEnd;
-    for (size_t i = 0; i < length; ++i)
-        if (value[i] == '\r' || value[i] == '\n') {
-            arena.resize(line.keyEnd + i);
-            break;
-        }
     line.end = static_cast<std::uint32_t>(arena.size());
-    return true;
+    return line;
 }
 
 // Merges records of equal settings (borrowing the names of the later ones),
@@ -354,9 +354,10 @@ void planSave(SavePlan& plan, bool pairwise) {
         PlannedSection section;
         section.firstLine = plan.objectLines.size();
         context.record = r;
-        PlannedLine line;
-        for (size_t k = 0; k < objectKeys.size(); ++k)
-            if (planLine(plan, objectKeys, k, context, line)) plan.objectLines.push_back(line);
+        for (size_t k = 0; k < objectKeys.size(); ++k) {
+            PlannedLine line = planLine(plan, objectKeys, k, context);
+            if (line.end != 0) plan.objectLines.push_back(line);
+        }
         section.lineCount = plan.objectLines.size() - section.firstLine;
         plan.objects.push_back(section);
     }
@@ -369,10 +370,25 @@ void planSave(SavePlan& plan, bool pairwise) {
 
     context.record = nullptr;
     const std::vector<WrittenKey>& settingKeys = writtenKeys(false);
-    PlannedLine line;
-    for (size_t k = 0; k < settingKeys.size(); ++k)
-        if (planLine(plan, settingKeys, k, context, line))
-            plan.settings.push_back({headerOf(settingKeys[k].descriptor->section), line});
+    for (size_t k = 0; k < settingKeys.size(); ++k) {
+        PlannedLine line = planLine(plan, settingKeys, k, context);
+        if (line.end != 0) plan.settings.push_back({headerOf(settingKeys[k].descriptor->section), line});
+    }
+    // A value ends at its first line-end byte, where a reader of the file
+    // ends it too: what follows would stand in the file as lines of its
+    // own, and a name or a typed text could add sections or keys.
+    const std::string& arena = plan.arena;
+    if (std::memchr(arena.data(), '\n', arena.size()) || std::memchr(arena.data(), '\r', arena.size())) {
+        auto cut = [&](PlannedLine& l) {
+            for (std::uint32_t i = l.keyEnd; i < l.end; ++i)
+                if (arena[i] == '\r' || arena[i] == '\n') {
+                    l.end = i;
+                    break;
+                }
+        };
+        for (PlannedLine& l : plan.objectLines) cut(l);
+        for (PlannedSetting& p : plan.settings) cut(p.line);
+    }
 }
 
 void endWithLineEnd(std::string& text) {
@@ -514,6 +530,14 @@ public:
           oldCount_(lines.size()),
           findable_(findableSections()),
           owners_(sectionOwners()) {
+        simple_ = true;
+        for (size_t i = 0; i < plan.objects.size() && simple_; ++i) simple_ = findable(i) && owners_[i] == i;
+        if (simple_) {
+            size_t count = 0;
+            for (const PlannedSection& o : plan.objects) count += 1 + o.lineCount;
+            lines.reserve(oldCount_ + count + plan.settings.size() + 20);
+            return;
+        }
         // A section that its names find may take every key; one that no
         // names find holds the one key it was made for.
         const size_t full = writtenKeys(true).size() + 1;
@@ -533,6 +557,10 @@ public:
     // The key-by-key edits of every planned section, in order; then the
     // sections are closed up behind the old lines.
     void build() {
+        if (simple_) {
+            appendEach();
+            return;
+        }
         std::vector<size_t> placed(plan_.objects.size(), none);
         for (size_t i = 0; i < plan_.objects.size(); ++i) {
             const PlannedSection& o = plan_.objects[i];
@@ -561,6 +589,22 @@ public:
 private:
     static constexpr size_t none = static_cast<size_t>(-1);
 
+    // Every section's names find that section alone, and each key goes to
+    // its end: the sections follow the old lines one after the other, each
+    // line ending in LF and each section in an empty line (the last line of
+    // the text has no line end).
+    void appendEach() {
+        if (plan_.objects.empty()) return;
+        settleBefore(0);
+        for (const PlannedSection& o : plan_.objects) {
+            if (!lines_.empty()) lines_.back().sep = "\n\n";
+            lines_.push_back({"[Object]", "\n"});
+            for (size_t k = 0; k < o.lineCount; ++k)
+                lines_.push_back({plan_.text(plan_.line(o, k)), k + 1 < o.lineCount ? "\n" : "\n\n"});
+            if (o.lineCount == 1) lines_.back().sep = {};
+        }
+    }
+
     // A names text that begins with a blank equals no Names= value as the
     // edits read it (leading blanks skipped), so each of its keys goes into
     // a new section of its own.
@@ -582,20 +626,24 @@ private:
     std::vector<size_t> sectionOwners() const {
         const size_t n = plan_.objects.size();
         std::vector<std::string_view> values(n);
+        std::vector<std::pair<std::uint64_t, size_t>> keyed(n);
         for (size_t i = 0; i < n; ++i) {
             std::string_view v = plan_.names(plan_.objects[i]);
             while (!v.empty() && v[0] == ' ') v.remove_prefix(1);
             values[i] = v;
+            keyed[i] = {mix(0, v), i};
         }
-        auto stripped = [&](size_t i) { return values[i]; };
-        std::vector<size_t> order(n);
-        std::iota(order.begin(), order.end(), size_t{0});
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return stripped(a) < stripped(b); });
+        // Equal texts have equal hashes; within a hash, list order.
+        std::sort(keyed.begin(), keyed.end());
         std::vector<size_t> owners(n);
         for (size_t k = 0; k < n;) {
             size_t end = k;
-            while (end < n && stripped(order[end]) == stripped(order[k])) ++end;
-            for (size_t m = k; m < end; ++m) owners[order[m]] = order[k];
+            while (end < n && keyed[end].first == keyed[k].first) ++end;
+            for (size_t m = k; m < end; ++m) {
+                size_t i = keyed[m].second, p = k;
+                while (values[keyed[p].second] != values[i]) ++p;
+                owners[i] = owners[keyed[p].second] = keyed[p].second;
+            }
             k = end;
         }
         return owners;
@@ -710,6 +758,7 @@ private:
     std::vector<std::uint32_t> present_;            // the keys each section holds
     std::vector<size_t> unsettled_;
     bool oldSettled_ = false;
+    bool simple_ = false;  // no two sections' names find one section, and every section's names find it
 };
 
 // The whole-profile keys, set one after the other on the lines.
