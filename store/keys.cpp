@@ -243,6 +243,8 @@ std::vector<KeyDescriptor> buildTable() {
     return t;
 }
 
+void appendYesNo(std::string& out, bool flag) { out.append(flag ? "Yes" : "No", flag ? 3 : 2); }
+
 // Appends value in decimal ("%ld") or octal ("%lo").
 void appendNumber(std::string& out, long value, unsigned base) {
     char digits[32];
@@ -299,8 +301,8 @@ bool appendKeyValue(const KeyDescriptor& k, const KeyContext& context, std::stri
             case KeyWrite::SymlinksMode: appendNumber(out, v & linkSymlinksMask, 10); return true;
             case KeyWrite::Plain: break;
         }
-        if (k.kind == KeyKind::Boolean) out += yesNo(v);
-        else if (k.kind == KeyKind::Bit) out += yesNo(static_cast<std::uint8_t>((v & k.mask) != 0));
+        if (k.kind == KeyKind::Boolean) appendYesNo(out, v != 0);
+        else if (k.kind == KeyKind::Bit) appendYesNo(out, (v & k.mask) != 0);
         else appendNumber(out, v, 10);
         return true;
     }
@@ -308,7 +310,7 @@ bool appendKeyValue(const KeyDescriptor& k, const KeyContext& context, std::stri
         if (!*p) return false;
         std::int32_t v = **p;
         switch (k.kind) {
-            case KeyKind::Bit: out += yesNo(static_cast<std::uint8_t>((v & k.mask) != 0)); break;
+            case KeyKind::Bit: appendYesNo(out, (v & k.mask) != 0); break;
             case KeyKind::Octal: appendNumber(out, static_cast<long>(static_cast<std::uint32_t>(v)), 8); break;
             case KeyKind::FileMode:
                 if (v == -1)

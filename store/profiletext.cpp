@@ -422,6 +422,9 @@ struct Line {
     std::string_view sep;  // the line-end bytes after it; empty only for the last line
 };
 
+// The line ends that rewriting writes.
+constexpr std::string_view lf = "\n", lfLf = "\n\n", crLf = "\r\n", crLfCrLf = "\r\n\r\n";
+
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 bool opens(const Line& l) { return l.text[0] == '['; }
 
@@ -444,7 +447,7 @@ public:
     // CR LF, then what followed the old line end of sep.
     std::string_view crLfThenRest(std::string_view sep) {
         std::string_view rest = sep.substr(lineEndLength(sep));
-        return rest.empty() ? std::string_view("\r\n") : keep("\r\n" + std::string(rest));
+        return rest.empty() ? crLf : keep("\r\n" + std::string(rest));
     }
 
 private:
@@ -600,7 +603,7 @@ private:
             if (!lines_.empty()) lines_.back().sep = "\n\n";
             lines_.push_back({"[Object]", "\n"});
             for (size_t k = 0; k < o.lineCount; ++k)
-                lines_.push_back({plan_.text(plan_.line(o, k)), k + 1 < o.lineCount ? "\n" : "\n\n"});
+                lines_.push_back({plan_.text(plan_.line(o, k)), k + 1 < o.lineCount ? lf : lfLf});
             if (o.lineCount == 1) lines_.back().sep = {};
         }
     }
@@ -658,7 +661,7 @@ private:
     void settleBefore(size_t s) {
         lead = {};
         if (!oldSettled_) {
-            for (size_t i = 0; i + 1 < oldCount_; ++i) lines_[i].sep = opens(lines_[i + 1]) ? "\n\n" : "\n";
+            for (size_t i = 0; i + 1 < oldCount_; ++i) lines_[i].sep = opens(lines_[i + 1]) ? lfLf : lf;
             oldSettled_ = true;
         }
         if (oldCount_ > 0) lines_[oldCount_ - 1].sep = "\n\n";  // a section follows
@@ -669,7 +672,7 @@ private:
                 continue;
             }
             Line* lines = section(d);
-            for (size_t t = 0; t < length_[d]; ++t) lines[t].sep = t + 1 < length_[d] ? "\n" : "\n\n";
+            for (size_t t = 0; t < length_[d]; ++t) lines[t].sep = t + 1 < length_[d] ? lf : lfLf;
             unsettled_[k] = unsettled_.back();
             unsettled_.pop_back();
         }
@@ -681,7 +684,7 @@ private:
         const Line* lines = section(s);
         size_t checked = isLast(s) ? length_[s] - 1 : length_[s];
         for (size_t t = 0; t < checked; ++t) {
-            if (lines[t].sep != (t + 1 < length_[s] ? "\n" : "\n\n")) {
+            if (lines[t].sep != (t + 1 < length_[s] ? lf : lfLf)) {
                 if (!isUnsettled(s)) unsettled_.push_back(s);
                 return;
             }
@@ -796,7 +799,7 @@ public:
                 lines_[n - 1].sep = "\r\n\r\n";
                 lead_ = {};
             } else {
-                lead_ = lead_.empty() ? std::string_view() : std::string_view("\r\n");
+                lead_ = lead_.empty() ? std::string_view() : crLf;
             }
             lines_.push_back({section, "\r\n"});
             lines_.push_back({keyLine, {}});
@@ -821,7 +824,7 @@ public:
             if (!old.empty()) {
                 std::string_view rest = old.substr(lineEndLength(old));
                 bool opener = rest.empty() && j + 1 < n && opens(lines_[j + 1]);
-                lines_[j].sep = rest.empty() ? (opener ? std::string_view("\r\n\r\n") : std::string_view("\r\n"))
+                lines_[j].sep = rest.empty() ? (opener ? crLfCrLf : crLf)
                                              : keeper_.crLfThenRest(old);
             }
             if (!(mark_ > j && lines_[j].sep == normalSep(j))) mark_ = j;
@@ -831,7 +834,7 @@ public:
         // section's last line (which ends in a plain CR LF).
         lines_[j - 1].sep = "\r\n";
         std::string_view rest = lines_[j].sep.empty() ? std::string_view() : lines_[j].sep.substr(lineEndLength(lines_[j].sep));
-        lines_[j].sep = rest.empty() ? std::string_view("\r\n") : keeper_.crLfThenRest(lines_[j].sep);
+        lines_[j].sep = rest.empty() ? crLf : keeper_.crLfThenRest(lines_[j].sep);
         lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(j), Line{keyLine, "\r\n\r\n"});
         for (auto& hd : headers_)
             if (hd.second != npos && hd.second >= j) ++hd.second;
@@ -864,7 +867,7 @@ private:
     static constexpr size_t npos = static_cast<size_t>(-1);
 
     bool opensSection(size_t i) const { return i < lines_.size() && opens(lines_[i]); }
-    std::string_view normalSep(size_t i) const { return opensSection(i + 1) ? "\r\n\r\n" : "\r\n"; }
+    std::string_view normalSep(size_t i) const { return opensSection(i + 1) ? crLfCrLf : crLf; }
 
     void normaliseUpTo(size_t j) {
         for (size_t i = mark_; i < j; ++i) lines_[i].sep = normalSep(i);
