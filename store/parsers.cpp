@@ -1,5 +1,7 @@
 #include "store/parsers.h"
 
+#include "store/textfile.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -10,13 +12,6 @@ std::uint8_t profileError = 0;
 namespace {
 
 char foldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (foldCase(a[i]) != foldCase(b[i])) return false;
-    return true;
-}
 
 std::string_view skipBlanks(std::string_view s) {
     std::size_t i = 0;

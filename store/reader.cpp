@@ -62,44 +62,48 @@ std::string_view keyNameOf(std::string_view line) {
     return line.substr(0, n);
 }
 
-// Offers the line to one key; nonzero when the key took it.
-int offerLine(const KeyDescriptor& k, std::string_view line, const KeyContext& context) {
+// Offers a line whose key name the caller has matched to that key; nonzero
+// when the key took it. The parsers get what follows the name, to match
+// against an empty key: the name is not compared a second time.
+int offerLine(const KeyDescriptor& k, std::string_view afterName, const KeyContext& context) {
+    static const char key[] = "";
+    std::string_view line = afterName;
     FieldRef field = k.field(context);
     switch (k.kind) {
         case KeyKind::Boolean:
-            if (auto p = std::get_if<std::uint8_t*>(&field); p && *p) return parseBool(k.key, line, **p);
+            if (auto p = std::get_if<std::uint8_t*>(&field); p && *p) return parseBool(key, line, **p);
             return 0;
         case KeyKind::Bit:
             if (auto p = std::get_if<std::uint8_t*>(&field); p && *p)
-                return parseBit(k.key, line, **p, static_cast<std::uint8_t>(k.mask));
+                return parseBit(key, line, **p, static_cast<std::uint8_t>(k.mask));
             if (auto p = std::get_if<std::int32_t*>(&field); p && *p) {
                 // Bit keys of a 32-bit field work on its low byte.
                 std::uint8_t low = static_cast<std::uint8_t>(**p & 0xff);
-                int taken = parseBit(k.key, line, low, static_cast<std::uint8_t>(k.mask));
+                int taken = parseBit(key, line, low, static_cast<std::uint8_t>(k.mask));
                 if (taken) **p = static_cast<std::int32_t>((static_cast<std::uint32_t>(**p) & ~0xffu) | low);
                 return taken;
             }
             return 0;
         case KeyKind::Digit:
             if (auto p = std::get_if<std::uint8_t*>(&field); p && *p)
-                return parseDigit(k.key, line, **p, static_cast<std::uint8_t>(k.mask));
+                return parseDigit(key, line, **p, static_cast<std::uint8_t>(k.mask));
             return 0;
         case KeyKind::Decimal:
         case KeyKind::Octal:
         case KeyKind::FileMode:
             if (auto p = std::get_if<std::int32_t*>(&field); p && *p)
-                return parseNumberKey(k.key, line, **p,
+                return parseNumberKey(key, line, **p,
                                       k.kind == KeyKind::Decimal ? NumberFormat::Decimal : NumberFormat::Octal);
             return 0;
         case KeyKind::Text:
         case KeyKind::Names:
-            if (auto p = std::get_if<std::string*>(&field); p && *p) return parseString(k.key, line, **p);
+            if (auto p = std::get_if<std::string*>(&field); p && *p) return parseString(key, line, **p);
             if (auto p = std::get_if<std::optional<std::string>*>(&field); p && *p)
-                return parseString(k.key, line, **p);
+                return parseString(key, line, **p);
             return 0;
         case KeyKind::TextBounded:
             if (auto p = std::get_if<std::string*>(&field); p && *p)
-                return parseStringBuf(k.key, line, **p, k.bound);
+                return parseStringBuf(key, line, **p, k.bound);
             return 0;
     }
     return 0;
@@ -195,7 +199,7 @@ void readLines(std::string_view text, Dialect dialect) {
         context.record = dialect == Dialect::New ? currentObject : objectList;
         for (const SectionKey& k : *section) {
             if (k.length != name.size() || k.first != first || !equalIgnoringCase(name, k.descriptor->key)) continue;
-            if (offerLine(*k.descriptor, line, context)) {
+            if (offerLine(*k.descriptor, line.substr(name.size()), context)) {
                 if (k.hasAfterKey) afterKey(*k.descriptor, dialect);
                 break;
             }

@@ -30,7 +30,9 @@ void forEachLine(std::string_view text, Visit visit) {
     const std::size_t n = text.size();
     while (i < n) {
         std::size_t end = i;
-        while (end < n && text[end] != '\r' && text[end] != '\n') ++end;
+        // Most bytes lie above CR, which one comparison tells.
+        while (end < n && (static_cast<unsigned char>(text[end]) > '\r' || (text[end] != '\r' && text[end] != '\n')))
+            ++end;
         std::size_t start = i;
         while (start < end && text[start] == ' ') ++start;
         if (start < end && !visit(text.substr(start, end - start))) return;
