@@ -107,9 +107,9 @@ int parseBool(const char* key, std::string_view line, std::uint8_t& destination)
     std::string_view value;
     if (!matchKey(key, line, value)) return 0;
     std::string_view judged = judgedText(skipBlanks(value));
-    if (equalIgnoringCase(judged, "yes"))
+    if (equalIgnoringCase(judged, "Yes"))
         destination = 1;
-    else if (equalIgnoringCase(judged, "no") || equalIgnoringCase(judged, "none"))
+    else if (equalIgnoringCase(judged, "No") || equalIgnoringCase(judged, "None"))
         destination = 0;
     else
         profileError = profileErrorBadValue;
@@ -120,9 +120,9 @@ int parseBit(const char* key, std::string_view line, std::uint8_t& destination, 
     std::string_view value;
     if (!matchKey(key, line, value)) return 0;
     std::string_view judged = judgedText(skipBlanks(value));
-    if (equalIgnoringCase(judged, "yes"))
+    if (equalIgnoringCase(judged, "Yes"))
         destination = static_cast<std::uint8_t>(destination | mask);
-    else if (equalIgnoringCase(judged, "no"))
+    else if (equalIgnoringCase(judged, "No"))
         destination = static_cast<std::uint8_t>(destination & ~mask);
     else if (judged.size() == 1 && judged[0] >= '0' && judged[0] <= '9')
         destination = static_cast<std::uint8_t>((destination & ~mask) | (judged[0] - '0'));

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -23,15 +24,36 @@ namespace {
 
 bool realAndEffectiveDiffer() { return ::getuid() != ::geteuid(); }
 
-// The keys of one section of one dialect, in table order, with the length
-// of each key's name.
+// The keys of one section of one dialect, with the length of each key's
+// name; a line is offered only to the keys whose names are as long as its
+// key name, in table order.
 struct SectionKey {
     const KeyDescriptor* descriptor;
     std::size_t length;
     char first;        // the name's first letter in lower case
     bool hasAfterKey;  // afterKey has work for it
 };
-using SectionKeys = std::vector<SectionKey>;
+struct SectionKeys {
+    std::vector<SectionKey> keys;  // by the length of their names, table order kept among equal lengths
+    std::vector<std::size_t> start;  // where the names of each length start in keys, and one entry more
+
+    void add(const SectionKey& key) { keys.push_back(key); }
+    void index() {
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const SectionKey& a, const SectionKey& b) { return a.length < b.length; });
+        std::size_t longest = keys.empty() ? 0 : keys.back().length;
+        start.assign(longest + 2, 0);
+        for (std::size_t n = 0, k = 0; n < start.size(); ++n) {
+            while (k < keys.size() && keys[k].length < n) ++k;
+            start[n] = k;
+        }
+    }
+    // The keys whose names have length n.
+    std::pair<const SectionKey*, const SectionKey*> ofLength(std::size_t n) const {
+        if (n + 1 >= start.size()) return {nullptr, nullptr};
+        return {keys.data() + start[n], keys.data() + start[n + 1]};
+    }
+};
 
 char foldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -46,8 +68,9 @@ const std::vector<SectionKeys>& keysBySection(Dialect dialect) {
             for (const KeyDescriptor& k : profileKeys())
                 for (std::size_t s = 0; s < sections.size(); ++s)
                     if (k.dialect == d && std::strcmp(k.section, sections[s]) == 0)
-                        table[s].push_back({&k, std::strlen(k.key), foldCase(k.key[0]),
+                        table[s].add({&k, std::strlen(k.key), foldCase(k.key[0]),
                                             k.share != KeyShare::None || std::strcmp(k.key, "TempPath") == 0});
+            for (SectionKeys& keys : table) keys.index();
         }
         return std::pair<std::vector<SectionKeys>, std::vector<SectionKeys>>(std::move(tables[0]), std::move(tables[1]));
     }();
@@ -58,7 +81,8 @@ const std::vector<SectionKeys>& keysBySection(Dialect dialect) {
 // Only a key of exactly that name (in any case) can take the line.
 std::string_view keyNameOf(std::string_view line) {
     std::size_t n = 0;
-    while (n < line.size() && line[n] != ' ' && line[n] != '=') ++n;
+    // Letters and digits lie above "=", which one comparison tells.
+    while (n < line.size() && (static_cast<unsigned char>(line[n]) > '=' || (line[n] != ' ' && line[n] != '='))) ++n;
     return line.substr(0, n);
 }
 
@@ -197,8 +221,10 @@ void readLines(std::string_view text, Dialect dialect) {
         if (name.empty()) return true;
         char first = foldCase(name[0]);
         context.record = dialect == Dialect::New ? currentObject : objectList;
-        for (const SectionKey& k : *section) {
-            if (k.length != name.size() || k.first != first || !equalIgnoringCase(name, k.descriptor->key)) continue;
+        auto [from, to] = section->ofLength(name.size());
+        for (const SectionKey* key = from; key != to; ++key) {
+            const SectionKey& k = *key;
+            if (k.first != first || !equalIgnoringCase(name, k.descriptor->key)) continue;
             if (offerLine(*k.descriptor, line.substr(name.size()), context)) {
                 if (k.hasAfterKey) afterKey(*k.descriptor, dialect);
                 break;
