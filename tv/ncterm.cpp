@@ -130,6 +130,7 @@ bool TNcursesTerminal::open() {
     set_escdelay(kEscDelayMs);
     // Mouse reporting stays off: mousemask is never called.
     impl_->haveProgModes = false;
+    impl_->suspendChar = _POSIX_VDISABLE;
     if (isatty(outFd)) {
         // Flow control off, so that Ctrl-S and Ctrl-Q reach the program, and
         // no literal-next or discard character either.
@@ -137,6 +138,16 @@ bool TNcursesTerminal::open() {
         if (tcgetattr(outFd, &t) == 0) {
             t.c_iflag &= ~(IXON | IXOFF | IXANY);
             t.c_lflag &= ~IEXTEN;
+            // The suspend character (Ctrl-Z) comes as a key, not as a stop
+            // signal to the whole job at once: the program gives the
+            // terminal back first and only then stops the job. Else a
+            // wrapper stops at once, its shell takes the terminal and reports
+            // the stop on our screen, and our leaving that screen can come
+            // just after and wipe the report and the prompt away.
+            if (impl_->signalsOwned && !impl_->signals.tstpIgnored && t.c_cc[VSUSP] != _POSIX_VDISABLE) {
+                impl_->suspendChar = t.c_cc[VSUSP];
+                t.c_cc[VSUSP] = _POSIX_VDISABLE;
+            }
             tcsetattr(outFd, TCSANOW, &t);
         }
         def_prog_mode();
@@ -348,7 +359,8 @@ void TNcursesTerminal::takeScreenBack() {
 }
 
 void TNcursesTerminal::stopProcess() {
-    // The stop request's handler has given the terminal back already.
+    // The stop request (its signal or the suspend key) has given the
+    // terminal back already.
     if (impl_->signalsOwned)
         startTimer(false);
     giveBack();

@@ -77,6 +77,10 @@ void disarmTerminal();
 // process, also when the job is no longer in the foreground; then the shell
 // owns the terminal's modes and they are left alone.
 void giveBack();
+// A stop request, from the stop signal or the keyboard's suspend character:
+// gives the terminal back and raises the flag on which the event loop stops
+// the job (async-signal-safe).
+void requestStop();
 // Takes the terminal given back again (program modes, enter sequence).
 void takeBack();
 bool givenBack();
@@ -138,4 +142,7 @@ struct TNcursesTerminal::Impl {
     struct termios shellModes;  // as the terminal was found
     bool haveProgModes = false;
     struct termios progModes;  // as the program set it up
+    // The keyboard's suspend character, read as a key while the program
+    // owns the terminal (_POSIX_VDISABLE: none).
+    cc_t suspendChar = _POSIX_VDISABLE;
 };

@@ -4,6 +4,7 @@
 
 using ncterm::gWinch;
 using ncterm::kEscDelayMs;
+using ncterm::requestStop;
 
 namespace {
 constexpr int kPrivateKeyBase = 0x4000;
@@ -117,6 +118,10 @@ bool TNcursesTerminal::readKey(TEvent& event, int timeoutMs) {
     int rc = wget_wch(stdscr, &wch);
     if (rc == ERR)
         return false;
+    if (rc == OK && impl_->suspendChar != _POSIX_VDISABLE && wch == impl_->suspendChar) {
+        requestStop();
+        return false;
+    }
     if (rc == KEY_CODE_YES && wch == KEY_RESIZE) {
         gWinch = 1;
         return false;

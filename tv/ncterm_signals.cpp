@@ -114,9 +114,7 @@ void onQuit(int) { gQuit = 1; }
 
 void onTstp(int) {
     int saved = errno;
-    giveBack();
-    gCont = 0;
-    gTstp = 1;
+    requestStop();
     errno = saved;
 }
 
@@ -254,6 +252,12 @@ void giveBack() {
             tcsetattr(gTty.fd, TCSADRAIN, &gTty.shellModes);
     }
     sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+void requestStop() {
+    giveBack();
+    gCont = 0;
+    gTstp = 1;
 }
 
 void takeBack() {

@@ -37,10 +37,7 @@ protected:
         }
         return page;
     }
-    // The shell has reported the stop and prompts: on the shell's screen,
-    // or, when the shell took the terminal before the program could give it
-    // back (a wrapper stops at once), over the program's screen, which stays
-    // until fg draws it again.
+    // The shell has reported the stop and prompts.
     static bool stopReported(const std::vector<std::string>& rows) {
         bool stopped = false, prompt = false;
         for (const auto& r : rows) {
@@ -53,6 +50,11 @@ protected:
         return rows.empty() || rows[0].find("  File  Settings  Help") != 0;
     }
     bool waitShown() { return term->waitUntil(programShown); }
+    // The whole job has stopped and the shell reports it on its own screen:
+    // the program gives the terminal back before anything in its job stops,
+    // so a wrapper's shell never writes onto the program's screen (whose
+    // leaving could then wipe the report and the prompt away).
+    bool waitStopReported() { return term->waitUntil(stopReported) && term->pane("#{alternate_on}") == "0"; }
 
     // Stops the program with Ctrl-Z and brings it back with fg, cycles
     // times; each time the shell reports the stop and the screen comes back
@@ -61,7 +63,7 @@ protected:
         for (int i = 0; i < cycles; ++i) {
             SCOPED_TRACE(i);
             term->keys({"C-z"});
-            ASSERT_TRUE(term->waitUntil(stopReported)) << term->screenText();
+            ASSERT_TRUE(waitStopReported()) << term->screenText();
             term->typeLine("clear; fg");
             ASSERT_TRUE(waitShown()) << term->screenText();
         }
@@ -101,7 +103,7 @@ TEST_F(ProgramJobs, UnixShellUnderAWrapperGivesThePrompt) {
         SCOPED_TRACE(i);
         term->keys({"M-u"});
         // The whole job stops: the shell says so and prompts.
-        ASSERT_TRUE(term->waitUntil(stopReported)) << term->screenText();
+        ASSERT_TRUE(waitStopReported()) << term->screenText();
         term->typeLine("clear; fg");
         ASSERT_TRUE(waitShown()) << term->screenText();
     }
@@ -116,7 +118,7 @@ TEST_F(ProgramJobs, WrapperInTheBackgroundWaitsAndComesBackWithFg) {
     // Stopped, then running in the background: it leaves the terminal to
     // the shell, which goes on running commands.
     term->keys({"C-z"});
-    ASSERT_TRUE(term->waitUntil(stopReported)) << term->screenText();
+    ASSERT_TRUE(waitStopReported()) << term->screenText();
     term->typeLine("clear; bg; echo BG-DONE");
     ASSERT_TRUE(term->waitForText("BG-DONE")) << term->screenText();
     term->typeLine("echo STILL-HERE");
