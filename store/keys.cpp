@@ -243,10 +243,14 @@ std::vector<KeyDescriptor> buildTable() {
     return t;
 }
 
-void appendYesNo(std::string& out, bool flag) { out.append(flag ? "Yes" : "No", flag ? 3 : 2); }
+template <typename Out>
+void appendYesNo(Out& out, bool flag) {
+    out.append(flag ? "Yes" : "No", flag ? 3 : 2);
+}
 
 // Appends value in decimal ("%ld") or octal ("%lo").
-void appendNumber(std::string& out, long value, unsigned base) {
+template <typename Out>
+void appendNumber(Out& out, long value, unsigned base) {
     char digits[32];
     char* end = digits + sizeof digits;
     char* p = end;
@@ -282,7 +286,10 @@ bool formatKeyValue(const KeyDescriptor& k, const KeyContext& context, std::stri
     return appendKeyValue(k, context, value);
 }
 
-bool appendKeyValue(const KeyDescriptor& k, const KeyContext& context, std::string& out) {
+namespace {
+
+template <typename Out>
+bool appendValue(const KeyDescriptor& k, const KeyContext& context, Out& out) {
     if (!k.written || k.kind == KeyKind::Names) return false;
     FieldRef field = k.field(context);
     if (auto p = std::get_if<std::uint8_t*>(&field)) {
@@ -314,7 +321,7 @@ bool appendKeyValue(const KeyDescriptor& k, const KeyContext& context, std::stri
             case KeyKind::Octal: appendNumber(out, static_cast<long>(static_cast<std::uint32_t>(v)), 8); break;
             case KeyKind::FileMode:
                 if (v == -1)
-                    out += "No";
+                    appendYesNo(out, false);
                 else
                     appendNumber(out, static_cast<long>(static_cast<std::uint32_t>(v)), 8);
                 break;
@@ -324,13 +331,23 @@ bool appendKeyValue(const KeyDescriptor& k, const KeyContext& context, std::stri
     }
     if (auto p = std::get_if<std::string*>(&field)) {
         if (!*p) return false;
-        out += **p;
+        out.append((*p)->data(), (*p)->size());
         return true;
     }
     if (auto p = std::get_if<std::optional<std::string>*>(&field)) {
         if (!*p) return false;
-        if (**p) out += ***p;
+        if (**p) out.append((**p)->data(), (**p)->size());
         return true;
     }
     return false;
+}
+
+}  // namespace
+
+bool appendKeyValue(const KeyDescriptor& k, const KeyContext& context, std::string& out) {
+    return appendValue(k, context, out);
+}
+
+bool appendKeyValue(const KeyDescriptor& k, const KeyContext& context, TextBuffer& out) {
+    return appendValue(k, context, out);
 }

@@ -19,6 +19,7 @@
 #pragma once
 
 #include "store/profile.h"
+#include "store/textbuffer.h"
 
 #include <cstdint>
 #include <optional>
@@ -93,6 +94,7 @@ const std::vector<const char*>& profileSections(Dialect dialect);
 bool formatKeyValue(const KeyDescriptor& key, const KeyContext& context, std::string& value);
 // The same text appended to out (nothing appended when false).
 bool appendKeyValue(const KeyDescriptor& key, const KeyContext& context, std::string& out);
+bool appendKeyValue(const KeyDescriptor& key, const KeyContext& context, TextBuffer& out);
 
 // "Yes" when flag is not 0, else "No".
 const char* yesNo(std::uint8_t flag);

@@ -40,15 +40,15 @@ struct PlannedSetting {
     PlannedLine line;
 };
 struct SavePlan {
-    std::string arena;
+    TextBuffer arena;
     std::vector<PlannedLine> objectLines;
     std::vector<PlannedSection> objects;
     std::vector<PlannedSetting> settings;
 
-    std::string_view text(const PlannedLine& l) const { return std::string_view(arena).substr(l.begin, l.end - l.begin); }
-    std::string_view key(const PlannedLine& l) const { return std::string_view(arena).substr(l.begin, l.keyEnd - l.begin); }
+    std::string_view text(const PlannedLine& l) const { return arena.view().substr(l.begin, l.end - l.begin); }
+    std::string_view key(const PlannedLine& l) const { return arena.view().substr(l.begin, l.keyEnd - l.begin); }
     std::string_view value(const PlannedLine& l) const {
-        return std::string_view(arena).substr(l.keyEnd, l.end - l.keyEnd);
+        return arena.view().substr(l.keyEnd, l.end - l.keyEnd);
     }
     const PlannedLine& line(const PlannedSection& s, size_t i) const { return objectLines[s.firstLine + i]; }
     std::string_view names(const PlannedSection& s) const { return value(line(s, 0)); }
@@ -65,7 +65,7 @@ bool isDriveName(const std::string& n) {
 // names of kind 0 left out; every written name is followed by ";" when
 // another name follows it in the chain, written or not (so a left-out last
 // name leaves a ";" at the end, and a left-out name adds nothing of its own).
-void appendNamesText(std::string& to, const ObjectRecord* r) {
+void appendNamesText(TextBuffer& to, const ObjectRecord* r) {
     for (const ObjectName* n = r->firstName; n; n = n->next) {
         std::uint8_t kind = n->kind & 0x7f;
         if (kind == 0 && isDriveName(n->name)) continue;
@@ -303,7 +303,7 @@ const std::vector<WrittenKey>& writtenKeys(bool object) {
 // Appends the line of key k to the arena and returns it; a line of no
 // bytes (nothing kept) when the writer writes no line for it.
 PlannedLine planLine(SavePlan& plan, const std::vector<WrittenKey>& keys, size_t k, const KeyContext& context) {
-    std::string& arena = plan.arena;
+    TextBuffer& arena = plan.arena;
     PlannedLine line;
     line.begin = static_cast<std::uint32_t>(arena.size());
     line.key = static_cast<std::uint8_t>(k);
@@ -313,7 +313,7 @@ PlannedLine planLine(SavePlan& plan, const std::vector<WrittenKey>& keys, size_t
     if (d.kind == KeyKind::Names) {
         appendNamesText(arena, context.record);
     } else if (!appendKeyValue(d, context, arena)) {
-        arena.resize(line.begin);
+        arena.truncate(line.begin);
         return PlannedLine{};
     }
     line.end = static_cast<std::uint32_t>(arena.size());
@@ -377,7 +377,7 @@ void planSave(SavePlan& plan, bool pairwise) {
     // A value ends at its first line-end byte, where a reader of the file
     // ends it too: what follows would stand in the file as lines of its
     // own, and a name or a typed text could add sections or keys.
-    const std::string& arena = plan.arena;
+    const TextBuffer& arena = plan.arena;
     if (std::memchr(arena.data(), '\n', arena.size()) || std::memchr(arena.data(), '\r', arena.size())) {
         auto cut = [&](PlannedLine& l) {
             for (std::uint32_t i = l.keyEnd; i < l.end; ++i)
