@@ -253,7 +253,9 @@ void mergeEqualRecords(const std::vector<ObjectRecord*>& records, size_t nameCou
         return;
     }
     ShapeTable table(records);
-    HashOrder byFine(table.shapes, &RecordShape::fine), byCoarse(table.shapes, &RecordShape::coarse);
+    HashOrder byFine(table.shapes, &RecordShape::fine);
+    bool allRegular = std::all_of(table.shapes.begin(), table.shapes.end(), [](const RecordShape& r) { return r.regular; });
+    HashOrder byCoarse(allRegular ? std::vector<RecordShape>() : table.shapes, &RecordShape::coarse);
     for (size_t i = 0; i < records.size(); ++i) {
         ObjectRecord* r = records[i];
         if (!mergeable(r)) continue;
@@ -853,7 +855,7 @@ public:
         out.resize(size);
         char* to = &out[0];
         auto put = [&to](std::string_view bytes) {
-            if (!bytes.empty()) std::memcpy(to, bytes.data(), bytes.size());
+            copyBytes(to, bytes.data(), bytes.size());
             to += bytes.size();
         };
         put(lead_);

@@ -8,6 +8,22 @@
 #include <string>
 #include <string_view>
 
+// Copies n bytes; short pieces in two overlapping fixed-size moves, which
+// need no call.
+inline void copyBytes(char* to, const char* from, std::size_t n) {
+    if (n >= 8 && n <= 16) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n < 4) {
+        for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+    } else {
+        std::memcpy(to, from, n);
+    }
+}
+
 class TextBuffer {
 public:
     std::size_t size() const { return size_; }
@@ -32,19 +48,7 @@ public:
 
     void append(const char* bytes, std::size_t n) {
         if (capacity_ - size_ < n) grow(size_ + n);
-        char* to = data_.get() + size_;
-        // Short pieces are copied in two overlapping fixed-size moves.
-        if (n >= 8 && n <= 16) {
-            std::memcpy(to, bytes, 8);
-            std::memcpy(to + n - 8, bytes + n - 8, 8);
-        } else if (n >= 4 && n < 8) {
-            std::memcpy(to, bytes, 4);
-            std::memcpy(to + n - 4, bytes + n - 4, 4);
-        } else if (n < 4) {
-            for (std::size_t i = 0; i < n; ++i) to[i] = bytes[i];
-        } else {
-            std::memcpy(to, bytes, n);
-        }
+        copyBytes(data_.get() + size_, bytes, n);
         size_ += n;
     }
     TextBuffer& operator+=(std::string_view s) {

@@ -331,8 +331,9 @@ int writeProfile(const char* name, bool fresh) {
     if (temp.fd >= 0 && ::close(temp.fd) != 0) ok = false;
     temp.fd = -1;
     if (ok && ::renameat(dirFd, temp.name.c_str(), dirFd, base.c_str()) == 0) {
+        // The folder is not flushed: after a crash it holds the old profile
+        // or the new one, each complete, as the file was flushed before.
         temp.name.clear();
-        ::fsync(dirFd);  // the rename itself; the file is complete either way
         removeLeftovers(dirFd, base);
         return finish(0);
     }
