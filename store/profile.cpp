@@ -294,13 +294,17 @@ char* tokenize(char* text, const char* delimiters, char** cursor) { return strto
 
 int splitList(std::string_view text, std::string_view delimiters, std::vector<std::string_view>& tokens) {
     tokens.clear();
+    bool delimiter[256] = {};
+    for (char c : delimiters) delimiter[static_cast<unsigned char>(c)] = true;
+    auto isDelimiter = [&](char c) { return delimiter[static_cast<unsigned char>(c)]; };
     std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t start = text.find_first_not_of(delimiters, i);
-        if (start == std::string_view::npos) break;
-        std::size_t end = text.find_first_of(delimiters, start);
-        if (end == std::string_view::npos) end = text.size();
-        tokens.push_back(text.substr(start, end - start));
+    const std::size_t n = text.size();
+    while (i < n) {
+        while (i < n && isDelimiter(text[i])) ++i;
+        if (i == n) break;
+        std::size_t end = i;
+        while (end < n && !isDelimiter(text[end])) ++end;
+        tokens.push_back(text.substr(i, end - i));
         i = end;
     }
     return static_cast<int>(tokens.size());
