@@ -294,9 +294,11 @@ char* tokenize(char* text, const char* delimiters, char** cursor) { return strto
 
 int splitList(std::string_view text, std::string_view delimiters, std::vector<std::string_view>& tokens) {
     tokens.clear();
-    bool delimiter[256] = {};
-    for (char c : delimiters) delimiter[static_cast<unsigned char>(c)] = true;
-    auto isDelimiter = [&](char c) { return delimiter[static_cast<unsigned char>(c)]; };
+    auto isDelimiter = [&](char c) {
+        for (char d : delimiters)
+            if (c == d) return true;
+        return false;
+    };
     std::size_t i = 0;
     const std::size_t n = text.size();
     while (i < n) {
