@@ -88,18 +88,34 @@ ByteSettings byteSettings(const ObjectRecord* r) {
             r->CodeAnalyser, r->RedundantScan, r->linkFlags,     r->SubDirectories};
 }
 
-// Mixes bytes into the hash h, eight at a time.
-std::uint64_t mix(std::uint64_t h, std::string_view bytes) {
-    constexpr std::uint64_t prime = 1099511628211ULL;
-    size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes.data() + i, 8);
+// Mixes bytes into the hash h, eight at a time; with fold, letters of
+// either case mix alike.
+std::uint64_t mixBytes(std::uint64_t h, std::string_view bytes, bool fold = false) {
+    constexpr std::uint64_t prime = 1099511628211ULL, ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    auto lower = [&](std::uint64_t w) {
+        std::uint64_t low7 = w & ~highs;
+        std::uint64_t fromA = low7 + (0x80 - 'A') * ones;      // high bit set where a byte is 'A' or above
+        std::uint64_t pastZ = low7 + (0x80 - 'Z' - 1) * ones;  // and where it is above 'Z'
+        return w | ((fromA & ~pastZ & ~w & highs) >> 2);
+    };
+    auto take = [&](std::uint64_t word) {
+        if (fold) word = lower(word);
         h = (h ^ word) * prime;
         h ^= h >> 29;
+    };
+    const size_t n = bytes.size();
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        take(word);
     }
-    for (; i < bytes.size(); ++i) h = (h ^ static_cast<unsigned char>(bytes[i])) * prime;
-    return (h ^ 0xff) * prime;
+    if (i < n) {
+        std::uint64_t word = 0;
+        for (size_t k = 0; i + k < n; ++k) word |= std::uint64_t{static_cast<unsigned char>(bytes[i + k])} << (8 * k);
+        take(word);
+    }
+    return (h ^ n) * prime;
 }
 
 // What the comparison of records looks at, in a form that hashes. Two
@@ -131,7 +147,7 @@ struct ShapeTable {
             const ObjectRecord* r = records[i];
             RecordShape& s = shapes[i];
             s.bytes = byteSettings(r);
-            s.coarse = mix(1469598103934665603ULL,
+            s.coarse = mixBytes(1469598103934665603ULL,
                            std::string_view(reinterpret_cast<const char*>(s.bytes.data()), s.bytes.size()));
             s.tokens = tokens.size();
             const std::pair<const std::string*, const char*> lists[3] = {
@@ -144,9 +160,9 @@ struct ShapeTable {
                 if (std::adjacent_find(list.begin(), list.end()) != list.end()) s.regular = false;
                 s.counts[l] = list.size();
                 std::string_view count(reinterpret_cast<const char*>(&s.counts[l]), sizeof s.counts[l]);
-                s.coarse = mix(s.coarse, count);
-                fine = mix(fine, count);
-                for (std::string_view t : list) fine = mix(fine, t);
+                s.coarse = mixBytes(s.coarse, count);
+                fine = mixBytes(fine, count);
+                for (std::string_view t : list) fine = mixBytes(fine, t);
                 tokens.insert(tokens.end(), list.begin(), list.end());
             }
             s.fine = fine;
@@ -207,9 +223,7 @@ bool namesAreDistinct(const std::vector<ObjectRecord*>& records, size_t nameCoun
             std::string_view v = n->name;
             if (v.size() > 512) v = v.substr(0, 512);
             if (!v.empty() && v.back() == '\\') v.remove_suffix(1);
-            std::uint64_t h = 1469598103934665603ULL;
-            for (unsigned char c : v) h = (h ^ (c >= 'A' && c <= 'Z' ? c + 32 : c)) * 1099511628211ULL;
-            names.push_back({h, v});
+            names.push_back({mixBytes(1469598103934665603ULL, v, true), v});
         }
     std::sort(names.begin(), names.end(), [](const Name& a, const Name& b) { return a.hash < b.hash; });
     for (size_t i = 1; i < names.size(); ++i)
@@ -636,7 +650,7 @@ private:
             std::string_view v = plan_.names(plan_.objects[i]);
             while (!v.empty() && v[0] == ' ') v.remove_prefix(1);
             values[i] = v;
-            keyed[i] = {mix(0, v), i};
+            keyed[i] = {mixBytes(0, v), i};
         }
         // Equal texts have equal hashes; within a hash, list order.
         std::sort(keyed.begin(), keyed.end());
