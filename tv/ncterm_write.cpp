@@ -201,7 +201,7 @@ void TNcursesTerminal::writeCells(int y, int x, int end, const TScreenCell* row)
         // Blanks of one colour: erased in one sequence where that is shorter.
         int blanks = 0;
         if (w.ech && w.bce && colorMode_ != colorsMono && (impl_->colorAttr[a] & ~A_BOLD) == 0 &&
-            (c & 0xFF) == ' ' && impl_->glyphs[' '].extra == 0)
+            (c & 0xFF) == ' ' && impl_->glyphs[static_cast<unsigned char>(' ')].extra == 0)
             while (x + blanks < end && row[x + blanks] == c)
                 ++blanks;
         if (blanks > 1) {
