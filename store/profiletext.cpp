@@ -180,20 +180,23 @@ struct ShapeTable {
     }
 };
 
-// The indexes of the records ordered by a hash, list order kept among equal
-// hashes, and where each record stands in that order.
-struct HashOrder {
-    std::vector<size_t> order, at;
-    HashOrder(const std::vector<RecordShape>& shapes, std::uint64_t RecordShape::*hash) {
-        std::vector<std::pair<std::uint64_t, size_t>> keyed(shapes.size());
-        for (size_t i = 0; i < shapes.size(); ++i) keyed[i] = {shapes[i].*hash, i};
-        std::sort(keyed.begin(), keyed.end());
-        order.resize(shapes.size());
-        for (size_t k = 0; k < keyed.size(); ++k) order[k] = keyed[k].second;
-        at.resize(shapes.size());
-        for (size_t k = 0; k < order.size(); ++k) at[order[k]] = k;
+// For each of a list of hashes, the index of the next later entry with the
+// same hash (none: the size of the list): equal hashes chained in list
+// order, found through one table instead of a sort.
+std::vector<size_t> sameHashChains(const std::vector<std::uint64_t>& hashes) {
+    const size_t n = hashes.size();
+    std::vector<size_t> next(n, n);
+    size_t slots = 16;
+    while (slots < 2 * n) slots *= 2;
+    std::vector<size_t> last(slots, n);  // the latest entry of each slot's hash
+    for (size_t i = 0; i < n; ++i) {
+        size_t slot = static_cast<size_t>(hashes[i] ^ (hashes[i] >> 32)) & (slots - 1);
+        while (last[slot] != n && hashes[last[slot]] != hashes[i]) slot = (slot + 1) & (slots - 1);
+        if (last[slot] != n) next[last[slot]] = i;
+        last[slot] = i;
     }
-};
+    return next;
+}
 
 // Letters compare without regard to case, as the name lookup compares.
 bool sameFolded(std::string_view a, std::string_view b) {
@@ -211,24 +214,23 @@ bool sameFolded(std::string_view a, std::string_view b) {
 // loading and adding names keep them), all of class 0. Then borrowing a
 // name never meets another entry of it, and is a plain append.
 bool namesAreDistinct(const std::vector<ObjectRecord*>& records, size_t nameCount) {
-    struct Name {
-        std::uint64_t hash;
-        std::string_view text;
-    };
-    std::vector<Name> names;
+    std::vector<std::string_view> names;
+    std::vector<std::uint64_t> hashes;
     names.reserve(nameCount);
+    hashes.reserve(nameCount);
     for (const ObjectRecord* r : records)
         for (const ObjectName* n = r->firstName; n; n = n->next) {
             if (n->classCode != 0) return false;
             std::string_view v = n->name;
             if (v.size() > 512) v = v.substr(0, 512);
             if (!v.empty() && v.back() == '\\') v.remove_suffix(1);
-            names.push_back({mixBytes(1469598103934665603ULL, v, true), v});
+            names.push_back(v);
+            hashes.push_back(mixBytes(1469598103934665603ULL, v, true));
         }
-    std::sort(names.begin(), names.end(), [](const Name& a, const Name& b) { return a.hash < b.hash; });
-    for (size_t i = 1; i < names.size(); ++i)
-        for (size_t j = i; j-- > 0 && names[j].hash == names[i].hash;)
-            if (sameFolded(names[j].text, names[i].text)) return false;
+    std::vector<size_t> next = sameHashChains(hashes);
+    for (size_t i = 0; i < names.size(); ++i)
+        for (size_t j = next[i]; j < names.size(); j = next[j])
+            if (sameFolded(names[i], names[j])) return false;
     return true;
 }
 
@@ -267,20 +269,23 @@ void mergeEqualRecords(const std::vector<ObjectRecord*>& records, size_t nameCou
         return;
     }
     ShapeTable table(records);
-    HashOrder byFine(table.shapes, &RecordShape::fine);
+    const size_t n = records.size();
+    std::vector<std::uint64_t> fine(n), coarse(n);
+    for (size_t i = 0; i < n; ++i) {
+        fine[i] = table.shapes[i].fine;
+        coarse[i] = table.shapes[i].coarse;
+    }
     bool allRegular = std::all_of(table.shapes.begin(), table.shapes.end(), [](const RecordShape& r) { return r.regular; });
-    HashOrder byCoarse(allRegular ? std::vector<RecordShape>() : table.shapes, &RecordShape::coarse);
-    for (size_t i = 0; i < records.size(); ++i) {
+    std::vector<size_t> byFine = sameHashChains(fine), byCoarse = allRegular ? byFine : sameHashChains(coarse);
+    for (size_t i = 0; i < n; ++i) {
         ObjectRecord* r = records[i];
         if (!mergeable(r)) continue;
-        const RecordShape& shape = table.shapes[i];
-        const HashOrder& order = shape.regular ? byFine : byCoarse;
-        std::uint64_t RecordShape::*hash = shape.regular ? &RecordShape::fine : &RecordShape::coarse;
-        for (size_t k = order.at[i] + 1; k < order.order.size() && table.shapes[order.order[k]].*hash == shape.*hash;
-             ++k) {
-            ObjectRecord* s = records[order.order[k]];
+        bool regular = table.shapes[i].regular;
+        const std::vector<size_t>& next = regular ? byFine : byCoarse;
+        for (size_t k = next[i]; k < n; k = next[k]) {
+            ObjectRecord* s = records[k];
             if (!s->firstName) continue;
-            bool same = shape.regular ? table.sameShape(i, order.order[k]) : sameObjectSettings(r, s) == 1;
+            bool same = regular ? table.sameShape(i, k) : sameObjectSettings(r, s) == 1;
             if (same) borrowNames(r, s, true);
         }
     }
@@ -645,25 +650,19 @@ private:
     std::vector<size_t> sectionOwners() const {
         const size_t n = plan_.objects.size();
         std::vector<std::string_view> values(n);
-        std::vector<std::pair<std::uint64_t, size_t>> keyed(n);
+        std::vector<std::uint64_t> hashes(n);
         for (size_t i = 0; i < n; ++i) {
             std::string_view v = plan_.names(plan_.objects[i]);
             while (!v.empty() && v[0] == ' ') v.remove_prefix(1);
             values[i] = v;
-            keyed[i] = {mixBytes(0, v), i};
+            hashes[i] = mixBytes(0, v);
         }
-        // Equal texts have equal hashes; within a hash, list order.
-        std::sort(keyed.begin(), keyed.end());
-        std::vector<size_t> owners(n);
-        for (size_t k = 0; k < n;) {
-            size_t end = k;
-            while (end < n && keyed[end].first == keyed[k].first) ++end;
-            for (size_t m = k; m < end; ++m) {
-                size_t i = keyed[m].second, p = k;
-                while (values[keyed[p].second] != values[i]) ++p;
-                owners[i] = owners[keyed[p].second] = keyed[p].second;
-            }
-            k = end;
+        std::vector<size_t> next = sameHashChains(hashes), owners(n, n);
+        for (size_t i = 0; i < n; ++i) {
+            if (owners[i] != n) continue;
+            owners[i] = i;
+            for (size_t j = next[i]; j < n; j = next[j])
+                if (owners[j] == n && values[j] == values[i]) owners[j] = i;
         }
         return owners;
     }
