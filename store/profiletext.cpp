@@ -44,6 +44,12 @@ struct SavePlan {
     std::vector<PlannedLine> objectLines;
     std::vector<PlannedSection> objects;
     std::vector<PlannedSetting> settings;
+    // The object sections stand in the arena as the writer appends them
+    // after the old lines: each "[Object]" and key line followed by LF, an
+    // empty line after each section. The block is that text after the first
+    // "[Object]" line, up to the end of the last key line.
+    size_t blockBegin = 0, blockEnd = 0;
+    bool lineEndInValue = false;  // some name or text holds a CR or LF byte
 
     std::string_view text(const PlannedLine& l) const { return arena.view().substr(l.begin, l.end - l.begin); }
     std::string_view key(const PlannedLine& l) const { return arena.view().substr(l.begin, l.keyEnd - l.begin); }
@@ -338,6 +344,12 @@ PlannedLine planLine(SavePlan& plan, const std::vector<WrittenKey>& keys, size_t
         return PlannedLine{};
     }
     line.end = static_cast<std::uint32_t>(arena.size());
+    if (d.kind == KeyKind::Names || d.kind == KeyKind::Text || d.kind == KeyKind::TextBounded) {
+        // Only names and texts can hold line ends.
+        const char* value = arena.data() + line.keyEnd;
+        size_t length = line.end - line.keyEnd;
+        if (std::memchr(value, '\n', length) || std::memchr(value, '\r', length)) plan.lineEndInValue = true;
+    }
     return line;
 }
 
@@ -350,6 +362,8 @@ void planSave(SavePlan& plan, bool pairwise) {
     plan.objectLines.clear();
     plan.objects.clear();
     plan.settings.clear();
+    plan.blockBegin = plan.blockEnd = 0;
+    plan.lineEndInValue = false;
     std::vector<ObjectRecord*> records;
     std::vector<ObjectName*> lastNames;
     std::vector<std::uint8_t> kinds;
@@ -375,9 +389,15 @@ void planSave(SavePlan& plan, bool pairwise) {
         PlannedSection section;
         section.firstLine = plan.objectLines.size();
         context.record = r;
+        if (!plan.objects.empty()) plan.arena += '\n';  // the empty line after the section before
+        plan.arena += std::string_view("[Object]\n");
+        if (plan.objects.empty()) plan.blockBegin = plan.arena.size();
         for (size_t k = 0; k < objectKeys.size(); ++k) {
             PlannedLine line = planLine(plan, objectKeys, k, context);
-            if (line.end != 0) plan.objectLines.push_back(line);
+            if (line.end == 0) continue;
+            plan.objectLines.push_back(line);
+            plan.blockEnd = line.end;
+            plan.arena += '\n';
         }
         section.lineCount = plan.objectLines.size() - section.firstLine;
         plan.objects.push_back(section);
@@ -399,7 +419,7 @@ void planSave(SavePlan& plan, bool pairwise) {
     // ends it too: what follows would stand in the file as lines of its
     // own, and a name or a typed text could add sections or keys.
     const TextBuffer& arena = plan.arena;
-    if (std::memchr(arena.data(), '\n', arena.size()) || std::memchr(arena.data(), '\r', arena.size())) {
+    if (plan.lineEndInValue) {
         auto cut = [&](PlannedLine& l) {
             for (std::uint32_t i = l.keyEnd; i < l.end; ++i)
                 if (arena[i] == '\r' || arena[i] == '\n') {
@@ -580,7 +600,11 @@ public:
 
     // The key-by-key edits of every planned section, in order; then the
     // sections are closed up behind the old lines.
-    void build() {
+    void build(bool asBlock) {
+        if (simple_ && asBlock) {
+            appendBlock();
+            return;
+        }
         if (simple_) {
             appendEach();
             return;
@@ -627,6 +651,18 @@ private:
                 lines_.push_back({plan_.text(plan_.line(o, k)), k + 1 < o.lineCount ? lf : lfLf});
             if (o.lineCount == 1) lines_.back().sep = {};
         }
+    }
+
+    // As appendEach, with the lines after the first "[Object]" line as one
+    // line of the plan's text: when nothing after the old lines is edited
+    // later, they are written as they stand.
+    void appendBlock() {
+        settleBefore(0);
+        if (!lines_.empty()) lines_.back().sep = lfLf;
+        lines_.push_back({"[Object]", lf});
+        const PlannedSection& last = plan_.objects.back();
+        std::string_view block = plan_.arena.view().substr(plan_.blockBegin, plan_.blockEnd - plan_.blockBegin);
+        lines_.push_back({block, last.lineCount == 1 ? std::string_view() : lfLf});
     }
 
     // A names text that begins with a blank equals no Names= value as the
@@ -782,8 +818,14 @@ private:
 // The whole-profile keys, set one after the other on the lines.
 class SettingLines {
 public:
-    SettingLines(std::string_view lead, std::vector<Line>& lines, Keeper& keeper)
-        : lead_(lead), lines_(lines), keeper_(keeper) {}
+    SettingLines(std::vector<Line>& lines, Keeper& keeper) : lines_(lines), keeper_(keeper) {}
+
+    void setLead(std::string_view lead) { lead_ = lead; }
+
+    // Whether findHeaders found every section it was asked for.
+    bool allFound() const {
+        return std::none_of(headers_.begin(), headers_.end(), [](const auto& hd) { return hd.second == npos; });
+    }
 
     // Finds the first header line of each of the sections in one walk over
     // the lines (only sections appended later open after the lines).
@@ -936,18 +978,24 @@ void applyOnePass(std::string_view oldBytes, const SavePlan& plan, std::vector<L
     lines.clear();
     splitLinesWithout(oldBytes, "[Object]", lead, lines, keeper);
     for (const char* header : {"[Location]", "[Actions]"}) removeSections(header, lead, lines, keeper);
+    // The whole-profile sections' headers among the old lines; the object
+    // sections that follow them never hold one.
+    SettingLines settings(lines, keeper);
+    settings.findHeaders(plan.settings);
     if (!plan.objects.empty()) {
         ObjectSections objects(lines, plan, keeper);
         objects.lead = lead;
-        objects.build();
+        // Every whole-profile key then goes into the old lines or just
+        // before the first "[Object]" line, and the lines after it stay as
+        // they are.
+        objects.build(settings.allFound() && !plan.lineEndInValue);
         if (objects.overflow) {
             out = applyKeyByKey(oldBytes, plan);
             return;
         }
         lead = objects.lead;
     }
-    SettingLines settings(lead, lines, keeper);
-    settings.findHeaders(plan.settings);
+    settings.setLead(lead);
     for (const PlannedSetting& p : plan.settings) settings.setKey(p.header, plan.key(p.line), plan.text(p.line));
     settings.text(out);
     endWithLineEnd(out);
