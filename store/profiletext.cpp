@@ -148,28 +148,52 @@ struct ShapeTable {
         static const char folders[] = ";: ,*";
         shapes.resize(records.size());
         tokens.reserve(records.size() * 4);
+        // Each list as the previous record had it: records often share a
+        // list's text, whose tokens are then taken over as they are.
+        struct SeenList {
+            std::string_view text;
+            size_t start = 0, count = 0;
+            std::uint64_t hash = 0;
+            bool regular = true;
+        };
+        std::array<SeenList, 3> seen;
         std::vector<std::string_view> list;
         for (size_t i = 0; i < records.size(); ++i) {
             const ObjectRecord* r = records[i];
             RecordShape& s = shapes[i];
             s.bytes = byteSettings(r);
             s.coarse = mixBytes(1469598103934665603ULL,
-                           std::string_view(reinterpret_cast<const char*>(s.bytes.data()), s.bytes.size()));
+                                std::string_view(reinterpret_cast<const char*>(s.bytes.data()), s.bytes.size()));
             s.tokens = tokens.size();
             const std::pair<const std::string*, const char*> lists[3] = {
                 {&r->UserMask, masks}, {&r->ExcludeMask, masks}, {&r->ExcludeDir, folders}};
             std::uint64_t fine = s.coarse;
             for (size_t l = 0; l < 3; ++l) {
                 // As the comparison sees a text: up to its first NUL byte.
-                splitList(std::string_view(lists[l].first->c_str()), lists[l].second, list);
-                std::sort(list.begin(), list.end());
-                if (std::adjacent_find(list.begin(), list.end()) != list.end()) s.regular = false;
-                s.counts[l] = list.size();
+                std::string_view text(lists[l].first->c_str());
+                SeenList& last = seen[l];
+                if (i > 0 && text == last.text) {
+                    for (size_t k = 0; k < last.count; ++k) {
+                        std::string_view t = tokens[last.start + k];
+                        tokens.push_back(t);
+                    }
+                } else {
+                    splitList(text, lists[l].second, list);
+                    std::sort(list.begin(), list.end());
+                    last.text = text;
+                    last.count = list.size();
+                    last.regular = std::adjacent_find(list.begin(), list.end()) == list.end();
+                    std::string_view count(reinterpret_cast<const char*>(&last.count), sizeof last.count);
+                    last.hash = mixBytes(0, count);
+                    for (std::string_view t : list) last.hash = mixBytes(last.hash, t);
+                    tokens.insert(tokens.end(), list.begin(), list.end());
+                }
+                last.start = tokens.size() - last.count;
+                s.counts[l] = last.count;
+                if (!last.regular) s.regular = false;
                 std::string_view count(reinterpret_cast<const char*>(&s.counts[l]), sizeof s.counts[l]);
                 s.coarse = mixBytes(s.coarse, count);
-                fine = mixBytes(fine, count);
-                for (std::string_view t : list) fine = mixBytes(fine, t);
-                tokens.insert(tokens.end(), list.begin(), list.end());
+                fine = mixBytes(fine, std::string_view(reinterpret_cast<const char*>(&last.hash), sizeof last.hash));
             }
             s.fine = fine;
         }
@@ -347,8 +371,9 @@ PlannedLine planLine(SavePlan& plan, const std::vector<WrittenKey>& keys, size_t
     if (d.kind == KeyKind::Names || d.kind == KeyKind::Text || d.kind == KeyKind::TextBounded) {
         // Only names and texts can hold line ends.
         const char* value = arena.data() + line.keyEnd;
-        size_t length = line.end - line.keyEnd;
-        if (std::memchr(value, '\n', length) || std::memchr(value, '\r', length)) plan.lineEndInValue = true;
+        for (size_t i = 0, length = line.end - line.keyEnd; i < length; ++i)
+            if (static_cast<unsigned char>(value[i]) <= '\r' && (value[i] == '\r' || value[i] == '\n'))
+                plan.lineEndInValue = true;
     }
     return line;
 }
