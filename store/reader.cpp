@@ -80,8 +80,8 @@ const std::vector<SectionKeys>& keysBySection(Dialect dialect) {
 // The name a line gives its key: what stands before the first blank or "=".
 // Only a key of exactly that name (in any case) can take the line.
 std::string_view keyNameOf(std::string_view line) {
-    std::size_t n = 0;
     // Letters and digits lie above "=", which one comparison tells.
+    std::size_t n = skipBytesAbove(line, 0, '=');
     while (n < line.size() && (static_cast<unsigned char>(line[n]) > '=' || (line[n] != ' ' && line[n] != '='))) ++n;
     return line.substr(0, n);
 }
@@ -224,7 +224,7 @@ void readLines(std::string_view text, Dialect dialect) {
         auto [from, to] = section->ofLength(name.size());
         for (const SectionKey* key = from; key != to; ++key) {
             const SectionKey& k = *key;
-            if (k.first != first || !equalIgnoringCase(name, k.descriptor->key)) continue;
+            if (k.first != first || !equalIgnoringCase(name, std::string_view(k.descriptor->key, k.length))) continue;
             if (offerLine(*k.descriptor, line.substr(name.size()), context)) {
                 if (k.hasAfterKey) afterKey(*k.descriptor, dialect);
                 break;

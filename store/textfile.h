@@ -2,6 +2,8 @@
 // into lines, shared by the profile reader and the ini reader.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -21,6 +23,20 @@ TextFileResult readTextFile(const std::string& path, std::string& bytes, long& s
 // The text up to its first NUL byte, as the readers see it.
 std::string_view textBeforeNul(std::string_view bytes);
 
+// From position i, skips eight bytes at a time while all of them lie above
+// limit (below 0x80); returns where a byte at or below it may stand.
+inline std::size_t skipBytesAbove(std::string_view text, std::size_t i, unsigned char limit) {
+    const std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    const std::uint64_t below = ones * (limit + 1u);
+    while (i + 8 <= text.size()) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        if ((word - below) & ~word & highs) break;  // some byte is at or below limit
+        i += 8;
+    }
+    return i;
+}
+
 // Calls visit(line) for each line of text: lines end at every run of CR and
 // LF bytes, leading blanks are skipped and empty lines are not visited.
 // Stops when visit returns false.
@@ -29,8 +45,7 @@ void forEachLine(std::string_view text, Visit visit) {
     std::size_t i = 0;
     const std::size_t n = text.size();
     while (i < n) {
-        std::size_t end = i;
-        // Most bytes lie above CR, which one comparison tells.
+        std::size_t end = skipBytesAbove(text, i, '\r');
         while (end < n && (static_cast<unsigned char>(text[end]) > '\r' || (text[end] != '\r' && text[end] != '\n')))
             ++end;
         std::size_t start = i;
