@@ -1,8 +1,12 @@
 #include "store/parsers.h"
+#include "store/textfile.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -153,3 +157,38 @@ TEST(ProfileError, StaysOnceSet) {
 }
 
 }  // namespace
+
+// The line cutter skips eight bytes at a time; it must cut exactly where
+// the plain rule does: at every run of CR and LF, blanks skipped at the
+// start of a line, empty lines left out.
+TEST(ForEachLine, CutsAsThePlainRuleForAnyBytes) {
+    auto plain = [](std::string_view text) {
+        std::vector<std::string> lines;
+        std::string line;
+        auto flush = [&] {
+            size_t start = line.find_first_not_of(' ');
+            if (start != std::string::npos) lines.push_back(line.substr(start));
+            line.clear();
+        };
+        for (char c : text) {
+            if (c == '\r' || c == '\n')
+                flush();
+            else
+                line += c;
+        }
+        flush();
+        return lines;
+    };
+    static const char alphabet[] = {'a', 'Z', '=', ' ', '\r', '\n', '\t', '\x0c', '\x0e', '\x80', '\xff', '0', '['};
+    std::mt19937 rng(7);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text(rng() % 40, 'x');
+        for (char& c : text) c = alphabet[rng() % sizeof alphabet];
+        std::vector<std::string> cut;
+        forEachLine(text, [&](std::string_view l) {
+            cut.emplace_back(l);
+            return true;
+        });
+        ASSERT_EQ(cut, plain(text)) << "round " << round;
+    }
+}
