@@ -279,8 +279,6 @@ const std::vector<const char*>& profileSections(Dialect dialect) {
     return dialect == Dialect::Old ? oldSections : newSections;
 }
 
-const char* yesNo(std::uint8_t flag) { return flag ? "Yes" : "No"; }
-
 bool formatKeyValue(const KeyDescriptor& k, const KeyContext& context, std::string& value) {
     value.clear();
     return appendKeyValue(k, context, value);

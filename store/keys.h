@@ -96,5 +96,3 @@ bool formatKeyValue(const KeyDescriptor& key, const KeyContext& context, std::st
 bool appendKeyValue(const KeyDescriptor& key, const KeyContext& context, std::string& out);
 bool appendKeyValue(const KeyDescriptor& key, const KeyContext& context, TextBuffer& out);
 
-// "Yes" when flag is not 0, else "No".
-const char* yesNo(std::uint8_t flag);

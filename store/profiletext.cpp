@@ -16,7 +16,6 @@
 #include <deque>
 #include <map>
 #include <new>
-#include <numeric>
 #include <string>
 #include <utility>
 #include <vector>
