@@ -350,6 +350,14 @@ const std::vector<WrittenKey>& writtenKeys(bool object) {
     return object ? keys.first : keys.second;
 }
 
+// Where the first CR or LF of text stands; its size when it holds none.
+// Most bytes lie above CR, which one comparison tells.
+size_t firstLineEnd(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && (static_cast<unsigned char>(text[i]) > '\r' || (text[i] != '\r' && text[i] != '\n'))) ++i;
+    return i;
+}
+
 // Appends the line of key k to the arena and returns it; a line of no
 // bytes (nothing kept) when the writer writes no line for it.
 PlannedLine planLine(SavePlan& plan, const std::vector<WrittenKey>& keys, size_t k, const KeyContext& context) {
@@ -369,10 +377,8 @@ PlannedLine planLine(SavePlan& plan, const std::vector<WrittenKey>& keys, size_t
     line.end = static_cast<std::uint32_t>(arena.size());
     if (d.kind == KeyKind::Names || d.kind == KeyKind::Text || d.kind == KeyKind::TextBounded) {
         // Only names and texts can hold line ends.
-        const char* value = arena.data() + line.keyEnd;
-        for (size_t i = 0, length = line.end - line.keyEnd; i < length; ++i)
-            if (static_cast<unsigned char>(value[i]) <= '\r' && (value[i] == '\r' || value[i] == '\n'))
-                plan.lineEndInValue = true;
+        std::string_view value = plan.value(line);
+        if (firstLineEnd(value) < value.size()) plan.lineEndInValue = true;
     }
     return line;
 }
@@ -442,15 +448,8 @@ void planSave(SavePlan& plan, bool pairwise) {
     // A value ends at its first line-end byte, where a reader of the file
     // ends it too: what follows would stand in the file as lines of its
     // own, and a name or a typed text could add sections or keys.
-    const TextBuffer& arena = plan.arena;
     if (plan.lineEndInValue) {
-        auto cut = [&](PlannedLine& l) {
-            for (std::uint32_t i = l.keyEnd; i < l.end; ++i)
-                if (arena[i] == '\r' || arena[i] == '\n') {
-                    l.end = i;
-                    break;
-                }
-        };
+        auto cut = [&](PlannedLine& l) { l.end = l.keyEnd + static_cast<std::uint32_t>(firstLineEnd(plan.value(l))); };
         for (PlannedLine& l : plan.objectLines) cut(l);
         for (PlannedSetting& p : plan.settings) cut(p.line);
     }
