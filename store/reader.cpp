@@ -378,7 +378,7 @@ int loadProfile(std::string& name, std::size_t capacity) {
             break;
     }
 
-    std::string_view text = textBeforeNul(bytes);
+    std::string_view text = bytes;
     switch (dialectOf(text)) {
         case TextDialect::Neither:
             errorBox(1, "%s",

@@ -316,12 +316,12 @@ TEST_F(Reader, BadBytesAreHarmless) {
     EXPECT_EQ(load(big), 0);
     EXPECT_EQ(objectList->UserMask.size(), 10u * 1024 * 1024);
     EXPECT_EQ(objectList->Memory, 1);
-    // The text ends at its first NUL byte.
+    // A NUL byte ends its line, not the text.
     ASSERT_EQ(setProfileDefaults(), 0);
     EXPECT_EQ(load(std::string("[Object]\nFiles=No\nMemo\0ry=Yes\nPacked=No\n", 41)), 0);
     EXPECT_EQ(objectList->Files, 0);
     EXPECT_EQ(objectList->Memory, 0);
-    EXPECT_EQ(objectList->Packed, 1);
+    EXPECT_EQ(objectList->Packed, 0);
     // Binary noise.
     std::string noise;
     unsigned x = 12345;
