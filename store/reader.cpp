@@ -113,7 +113,6 @@ int offerLine(const KeyDescriptor& k, std::string_view afterName, const KeyConte
                 return parseDigit(key, line, **p, static_cast<std::uint8_t>(k.mask));
             return 0;
         case KeyKind::Decimal:
-        case KeyKind::Octal:
         case KeyKind::FileMode:
             if (auto p = std::get_if<std::int32_t*>(&field); p && *p)
                 return parseNumberKey(key, line, **p,
@@ -378,7 +377,7 @@ int loadProfile(std::string& name, std::size_t capacity) {
             break;
     }
 
-    std::string_view text = textBeforeNul(bytes);
+    std::string_view text = bytes;
     switch (dialectOf(text)) {
         case TextDialect::Neither:
             errorBox(1, "%s",

@@ -241,6 +241,48 @@ TEST(SaveProfile, ReplacesALinksTargetAndKeepsModeAndOwner) {
     EXPECT_EQ(listFolder(dir.path).size(), 2u);
 }
 
+TEST(SaveProfile, ANulByteEndsItsLineAndNothingAfterItIsLost) {
+    const std::string nul(1, '\0');
+    struct {
+        const char* where;
+        std::string inObject, inOptions;  // what follows a line's text
+    } cases[] = {
+        {"in the first section", nul + " Packed=No", ""},
+        {"in the middle", "", nul + "tail"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::string path = dir / "p.prf";
+        std::string local = "Local=kept" + c.inOptions + "\r\n";
+        writeFile(path, "[Object]\r\nNames=*/home\r\nMemory=Yes" + c.inObject + "\r\n\r\n[Object]\r\nNames=/srv\r\n"
+                        "Packed=No\r\n\r\n[Options]\r\nScanRemovable=No\r\n" + local +
+                        "\r\n[Customize]\r\nSound=No\r\n");
+        auto expectProfile = [&](const char* when) {
+            ASSERT_NE(objectList->next, nullptr) << c.where << when;
+            EXPECT_EQ(namesInMemory(), (std::vector<std::vector<std::pair<std::string, int>>>{{{"/home", 1}},
+                                                                                                {{"/srv", 0}}}))
+                << c.where << when;
+            EXPECT_EQ(objectList->Memory, 1) << c.where << when;
+            EXPECT_EQ(objectList->Packed, 1) << c.where << when;
+            EXPECT_EQ(objectList->next->Packed, 0) << c.where << when;
+            EXPECT_EQ(ProfileSettings.ScanRemovable, 0) << c.where << when;
+            EXPECT_EQ(ProfileSettings.Sound, 0) << c.where << when;
+        };
+        setProfileDefaults();
+        std::string name = path;
+        loadProfile(name, 4096);
+        expectProfile(": loaded");
+        Recorder r;
+        ASSERT_EQ(saveProfile(path.c_str()), 0) << c.where;
+        std::string saved = readFile(path);
+        EXPECT_NE(saved.find(local), std::string::npos) << c.where << ": a line the program does not own is kept";
+        setProfileDefaults();
+        loadProfile(name, 4096);
+        expectProfile(": saved and loaded again");
+    }
+    setProfileDefaults();
+}
+
 TEST(SaveProfileFresh, WritesTheBytesOfASaveOntoAMissingFileAndKeepsTheMode) {
     TempDir dir;
     setProfileDefaults();
