@@ -145,14 +145,6 @@ std::string modeText(std::int32_t mode) {
     return text;
 }
 
-// Whether the input still holds the first part of a value too long for it,
-// as the program put it there: the value then stays whole until the user
-// changes that text.
-bool showsCut(const std::string& value, const std::string& text, int length) {
-    auto n = static_cast<std::size_t>(length);
-    return value.size() > n && text == value.substr(0, n);
-}
-
 std::string decimalText(std::int32_t number) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", number);
@@ -177,6 +169,11 @@ bool decimalInput(PageControl control) {
     for (const Row& row : transferRows())
         if (row.control == control) return row.rule == Rule::decimal;
     return false;
+}
+
+bool showsCut(const std::string& value, const std::string& text, int length) {
+    auto n = static_cast<std::size_t>(length);
+    return value.size() > n && text == value.substr(0, n);
 }
 
 NumberText readNumberText(const std::string& text, int base, std::int32_t& number) {
