@@ -143,7 +143,8 @@ void TProperty::setTitle(const char* path) {
 
 void TProperty::setRecordData(const ObjectRecord* record) {
     if (!record) return;
-    PropertyValues v = propertyValuesOf(*record);
+    shown = propertyValuesOf(*record);
+    const PropertyValues& v = shown;
     PropertyControls& c = controls;
     set16(c.objectChecks, v.objects);
     set16(c.fileMaskRadio, v.fileMask);
@@ -170,7 +171,7 @@ PropertyValues TProperty::values() {
     v.backup = get16(c.backupCheck);
     v.disinfImpossible = get16(c.disinfImpossibleRadio);
     v.options = get16(c.optionChecks);
-    return v;
+    return valuesToStore(v, shown);
 }
 
 ObjectRecord* TProperty::getRecordData(ObjectRecord* record) {

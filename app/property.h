@@ -55,7 +55,8 @@ public:
     // controls -> record; returns record (null does nothing).
     ObjectRecord* getRecordData(ObjectRecord* record);
 
-    // The controls' values as the mapping sees them.
+    // The values the dialog stands for (valuesToStore of what the controls
+    // hold and what setRecordData gave them).
     PropertyValues values();
 
     std::string title;
@@ -73,4 +74,6 @@ private:
     void appendFolder(TInputLine* input);
 
     TCellBuffer cellBuffer;
+    // What setRecordData gave the controls, the texts whole.
+    PropertyValues shown;
 };

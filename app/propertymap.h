@@ -30,6 +30,13 @@ struct PropertyValues {
 // shows the second item of its list.
 PropertyValues propertyValuesOf(const ObjectRecord& record);
 
+// What the dialog stands for once the user is done with it: held is what
+// its controls hold, shown what they were given for the edited record
+// (propertyValuesOf). A text its input cannot show whole keeps its whole
+// value while the input still holds the part it was given, so Accept keeps
+// it and Accept to all gives it whole to every record.
+PropertyValues valuesToStore(PropertyValues held, const PropertyValues& shown);
+
 // Stores the controls' values into record. Names, Memory, SelfExtArchives
 // and the Symlinks bits stay; each text becomes the record's own copy (an
 // empty input an empty text); IfDisinfImpossible becomes 0 or 3 and the

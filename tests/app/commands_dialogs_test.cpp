@@ -90,6 +90,30 @@ TEST_F(FileCommands, LoadProfileShowsTheNewProfileUnchangedAndAMissingOneChanges
     EXPECT_EQ(settingsModified, 0);
 }
 
+TEST_F(FileCommands, LoadProfileRedrawsThePageOnScreenAsASwitchToItWould) {
+    writeFile(dir / "report.prf", "[Report]\r\nReportFileName=loaded.rep\r\nAppend=Yes\r\nExtReport=No\r\n"
+                                  "UseCR=Yes\r\n");
+    using Row = std::pair<std::string, std::vector<uchar>>;  // characters, attributes
+    auto page = [&] {
+        std::vector<Row> rows;
+        for (int y = 2; y < 21; ++y) rows.emplace_back(term->rowText(y), term->rowAttrs(y));
+        return rows;
+    };
+    std::vector<Row> loaded, switched;
+    term->pushKey(kbAltR);  // the Report page in front
+    run(cmLoadProfile, {"report.prf", "\n"}, [&] { loaded = page(); });
+    term->pushKeys({kbAltO, kbAltR});  // away and back: the page drawn anew
+    runHeadless(*app, [&] { switched = page(); });
+    ASSERT_EQ(loaded.size(), switched.size());
+    for (size_t y = 0; y < loaded.size(); ++y) {
+        EXPECT_EQ(loaded[y].first, switched[y].first) << "row " << y + 2;
+        EXPECT_EQ(loaded[y].second, switched[y].second) << "row " << y + 2;
+    }
+    const std::string screen = term->screenText();
+    for (const char* shown : {"loaded.rep", "[X] Append", "[ ] Extended report", "[X] Use CR"})
+        EXPECT_NE(screen.find(shown), std::string::npos) << shown << "\n" << screen;
+}
+
 TEST_F(FileCommands, AKeptFileDialogListsTheStartUpFolderAfreshEachTime) {
     writeFile(dir / "first.prf", "");
     bool first = false, second = false;
