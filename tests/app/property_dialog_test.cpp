@@ -191,6 +191,35 @@ TEST_F(PropertyDialog, TextsTheInputsCannotShowWholeStayWholeUntilTheUserEditsTh
     }
 }
 
+TEST_F(PropertyDialog, AnIfDisinfImpossibleThatNoItemShowsStaysUntilTheUserChoosesAnItem) {
+    struct Case {
+        const char* what;
+        const char* edited;  // the location the dialog is for
+        std::vector<ushort> keys;
+        int a, b;  // IfDisinfImpossible of /a and /b after the save and reload
+    };
+    const Case cases[] = {
+        {"Accept on 1", "/a", {kbEnter}, 1, 2},
+        {"Accept on 2", "/b", {kbEnter}, 1, 2},
+        {"Accept to all", "/b", {kbAltL}, 2, 2},
+        {"another setting changed, Accept to all", "/a", {kbAltT, kbAltU, kbAltL}, 1, 1},
+        {"Report only chosen", "/a", {kbAltT, kbAltY, kbEnter}, 0, 2},
+        {"Report only chosen, Accept to all", "/b", {kbAltT, kbAltY, kbAltL}, 0, 0},
+        {"Delete chosen", "/b", {kbAltT, kbAltC, kbEnter}, 1, 3},
+        {"moved to Delete and back", "/a", {kbAltT, kbAltC, kbUp, kbEnter}, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        loadText("[Object]\nNames=*/a\n[Object]\nNames=*/b\nIfDisinfImpossible=2\n");
+        ObjectRecord* edited = findObjectName(c.edited, 0);
+        ASSERT_NE(edited, nullptr);
+        run(edited, c.edited, c.keys);
+        saveAndReload();
+        EXPECT_EQ(int(findObjectName("/a", 0)->IfDisinfImpossible), c.a);
+        EXPECT_EQ(int(findObjectName("/b", 0)->IfDisinfImpossible), c.b);
+    }
+}
+
 TEST_F(PropertyDialog, CancelEscAndAltNChangeNoRecord) {
     for (ushort out : {ushort(kbAltN), ushort(kbEsc)}) {
         settingsModified = 0;
