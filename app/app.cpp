@@ -55,11 +55,14 @@ TMenuItem& item(const char* name, ushort command, ushort helpCtx = 0) {
 // The profile to edit: the -SS file when it names an existing file, else the
 // default profile, over the defaults. The test is made on the name as the
 // reader and the writer complete it, so that a name without a dot loads the
-// same file that Scan now writes.
+// same file that Scan now writes. Either way DefaultProfile ends up naming
+// the file that a start without -SS reads, so that Save profile as default
+// writes there.
 void loadStartProfile() {
     setProfileDefaults();
     if (!scanProfilePath.empty() && access(profileFileName(scanProfilePath).c_str(), F_OK) == 0) {
         loadProfile(scanProfilePath, scanProfilePathCapacity);
+        findProfile(DefaultProfile, defaultProfileSize);
     } else {
         loadProfile(DefaultProfile, defaultProfileSize);
     }

@@ -353,11 +353,27 @@ void postPass() {
 
 bool (*userIdsDiffer)() = realAndEffectiveDiffer;
 
+namespace {
+
+// The file to read for name: looked up like the ini file, with ".prf".
+std::string profilePathFor(std::string& name, std::size_t capacity) {
+    std::string path;
+    findConfigFile(name, capacity, path, ".prf");
+    return path;
+}
+
+}  // namespace
+
+void findProfile(std::string& name, std::size_t capacity) {
+    std::string path = profilePathFor(name, capacity);
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && path.size() < capacity) name = path;
+}
+
 int loadProfile(std::string& name, std::size_t capacity) {
     for (ObjectRecord* r = objectList; r; r = r->next) releaseNameChain(r);
 
-    std::string path;
-    findConfigFile(name, capacity, path, ".prf");
+    std::string path = profilePathFor(name, capacity);
     profileError = 0;
 
     std::string bytes;

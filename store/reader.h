@@ -13,6 +13,12 @@
 // least one bad boolean or bit value.
 int loadProfile(std::string& name, std::size_t capacity);
 
+// Puts into name, as loadProfile does, the path of the file that
+// loadProfile would read for it, without reading it: when a file is found
+// and its path fits in capacity bytes. Otherwise name keeps the name,
+// completed with ".prf" when that fits.
+void findProfile(std::string& name, std::size_t capacity);
+
 // Whether the real and effective user ids of the process differ; the reader
 // then clears the sector scan of every record. Tests may replace it.
 extern bool (*userIdsDiffer)();
