@@ -231,9 +231,11 @@ void TRUX32TVPrg::aboutBox() {
     deskTop->execView(aboutDialog);
 }
 
-bool runSettingsEditor(const std::string& switches, const std::string& places) {
+bool runSettingsEditor(const std::string& switches, const std::string& places,
+                       const std::vector<std::string>& refusedPlaces) {
     if (!TScreen::open(new TNcursesTerminal())) return false;
     TRUX32TVPrg* app = new TRUX32TVPrg(switches.c_str(), places.c_str());
+    for (const std::string& place : refusedPlaces) placeKeptOrSay(place);  // each one's box, on the screen
     app->run();
     if (chdir(startDir.c_str()) != 0) {
         // The start-up folder is gone: the application is destroyed where we are.

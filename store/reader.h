@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 // Reads the profile named in name (completed with ".prf" when its last part
 // has no dot, found like the ini file). name acts as a buffer of capacity
@@ -18,6 +19,11 @@ int loadProfile(std::string& name, std::size_t capacity);
 // and its path fits in capacity bytes. Otherwise name keeps the name,
 // completed with ".prf" when that fits.
 void findProfile(std::string& name, std::size_t capacity);
+
+// Whether place can stand in a profile's Names= value and be read back as
+// it was: the reader splits that value at runs of ";" and blanks, so a
+// place holding either cannot. Every way a place enters the profile asks.
+bool placeFitsNamesList(std::string_view place);
 
 // Whether the real and effective user ids of the process differ; the reader
 // then clears the sector scan of every record. Tests may replace it.
