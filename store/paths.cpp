@@ -290,14 +290,14 @@ void pushNames(const std::string& path, std::deque<std::string>& rest) {
 
 // The text of the symbolic link that fd (opened with O_PATH | O_NOFOLLOW) is.
 bool readLinkAt(int fd, std::string& text) {
-    char buffer[PATH_MAX];
-    ssize_t n = ::readlinkat(fd, "", buffer, sizeof buffer);
+    text.assign(PATH_MAX, '\0');
+    ssize_t n = ::readlinkat(fd, "", &text[0], text.size());
     if (n < 0) return false;
-    if (n == 0 || static_cast<std::size_t>(n) >= sizeof buffer) {
+    if (n == 0 || static_cast<std::size_t>(n) >= text.size()) {
         errno = n == 0 ? ENOENT : ENAMETOOLONG;
         return false;
     }
-    text.assign(buffer, static_cast<std::size_t>(n));
+    text.resize(static_cast<std::size_t>(n));
     return true;
 }
 
