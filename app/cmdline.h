@@ -29,8 +29,9 @@ struct CommandLine {
 
 // Reads argv[1] .. argv[argc-1] left to right; only -?, -h and -v stop the
 // reading. A place that a profile cannot keep (placeFitsNamesList, "." and
-// "./" taken as startDir) goes into refusedPlaces instead of objectString. Texts that the reading prints (bad-option lines, the usage text,
-// the version banner) are collected in output rather than printed.
+// "./" taken as startDir) goes into refusedPlaces instead of objectString.
+// Texts that the reading prints (bad-option lines, the usage text, the
+// version banner) are collected in output rather than printed.
 CommandLine readCommandLine(int argc, const char* const* argv);
 
 // The translated usage text with the executable name filled in.
