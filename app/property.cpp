@@ -256,7 +256,7 @@ void TProperty::saveAsLocation(TEvent& event) {
         clearEvent(event);
         return;
     }
-    if (folderExistsOrSay(folder)) {
+    if (placeKeptOrSay(folder) && folderExistsOrSay(folder)) {
         ObjectRecord* record = getRecordData(currentObject);
         if (locationList) locationList->addObject(record != nullptr, folder.c_str(), 1);
     }
@@ -265,7 +265,7 @@ void TProperty::saveAsLocation(TEvent& event) {
 
 void TProperty::appendFolder(TInputLine* input) {
     std::string folder;
-    if (!chooseNewFolder(this, folder)) return;
+    if (!chooseNewFolder(this, folder) || !placeKeptOrSay(folder)) return;
     std::string text = inputText(input) + " " + folder;
     input->setData(&text[0]);
     input->drawView();

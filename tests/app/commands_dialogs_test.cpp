@@ -197,6 +197,58 @@ TEST_F(FileCommands, PropertySaveAsAddsTheFolderWithTheDialogsSettings) {
     EXPECT_EQ(names().size(), 2u);
 }
 
+// What the box says of a place that a profile cannot keep.
+std::string notKept(const std::string& place) {
+    return "Object " + place + " contains \";\" or a space and cannot be kept in a profile\n";
+}
+
+TEST_F(FileCommands, AFolderAProfileCannotKeepIsRefusedByAddFolderAndPropertySaveAs) {
+    for (std::string place : {dir / "with space", dir / "semi;colon"}) {
+        ASSERT_EQ(::mkdir(place.c_str(), 0755), 0);
+        boxes.clear();
+        settingsModified = 0;
+        run(cmAddFolder, {place, "\n"});
+        EXPECT_EQ(boxes, std::vector<std::string>{notKept(place)});
+        EXPECT_EQ(names(), std::vector<std::string>{"/home"});
+        EXPECT_EQ(settingsModified, 0);
+
+        // Sectors on, then Save as: the box, no location, no record changed.
+        bool open = true;
+        term->pushCommand(cmProperty);
+        term->pushKey(kbAltC);
+        term->pushKey(kbAltS);
+        term->pushText(place.c_str());
+        term->pushKey(kbEnter);
+        runHeadless(*app, [&] { open = shows("Property for"); });
+        EXPECT_FALSE(open);
+        EXPECT_EQ(boxes, (std::vector<std::string>{notKept(place), notKept(place)}));
+        EXPECT_EQ(names(), std::vector<std::string>{"/home"});
+        EXPECT_EQ(objectList->Sectors, 0);
+    }
+}
+
+TEST_F(FileCommands, TheAddButtonsRefuseAFolderAProfileCannotKeepAndLeaveTheirInput) {
+    std::string mask, folders;
+    term->pushCommand(cmProperty);
+    term->pushCommand(cmAddExcludeDir);
+    term->pushText("/data/with space");
+    term->pushKey(kbEnter);
+    term->pushCommand(cmAddExcludeMask);
+    term->pushText("/a;b");
+    term->pushKey(kbEnter);
+    runHeadless(*app, [&] {
+        auto* d = dynamic_cast<TProperty*>(app->current);
+        if (!d) return;
+        mask = d->controls.excludeMaskInput->data;
+        folders = d->controls.excludeDirInput->data;
+        term->pushKey(kbEnter);
+    });
+    EXPECT_EQ(boxes, (std::vector<std::string>{notKept("/data/with space"), notKept("/a;b")}));
+    EXPECT_EQ(folders, "");
+    EXPECT_EQ(mask, "*.txt *.cmd");
+    EXPECT_EQ(objectList->ExcludeMask, "*.txt *.cmd");
+}
+
 TEST_F(FileCommands, TheAddButtonsAppendABlankAndTheTypedFolderAndTheDialogStaysOpen) {
     objectList->ExcludeDir.clear();
     std::string mask, folders;
