@@ -3,10 +3,10 @@
 // text that gives it, and the key-by-key edits that the one pass must equal.
 #include "store/writer.h"
 
-#include "store/editing.h"
 #include "store/keptbuffer.h"
 #include "store/keys.h"
 #include "store/profile.h"
+#include "store/save/save.h"
 
 #include <algorithm>
 #include <array>
