@@ -1,8 +1,6 @@
 // The text the writer makes of a profile file: what goes into it (records
 // of equal settings merged into one section), the one-pass edit of the old
 // text that gives it, and the key-by-key edits that the one pass must equal.
-#include "store/writer.h"
-
 #include "store/keptbuffer.h"
 #include "store/keys.h"
 #include "store/profile.h"

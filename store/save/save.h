@@ -14,6 +14,22 @@
 #include <string>
 #include <string_view>
 
+// The bytes the writer makes of a file holding oldBytes (empty for a new
+// file) from the profile in memory; getSettingsData is not called.
+std::string profileFileText(std::string_view oldBytes);
+
+// The same text, in a buffer of the writer's own that stays valid until the
+// next call; releaseProfileText lets the writer drop its buffers when they
+// are far larger than this text needed, and keep them for the next save
+// otherwise.
+std::string_view composeProfileText(std::string_view oldBytes);
+void releaseProfileText();
+
+// The same by comparing every record with every later one and applying
+// every key edit to the whole text one after the other (the slow, obviously
+// faithful way; for tests and benchmarks).
+std::string profileFileTextKeyByKey(std::string_view oldBytes);
+
 // "Yes" when flag is not 0, else "No".
 const char* yesNoText(unsigned char flag);
 

@@ -4,7 +4,6 @@
 // file and any profile.
 #include "store/profile.h"
 #include "store/save/save.h"
-#include "store/writer.h"
 
 #include <gtest/gtest.h>
 
