@@ -1,8 +1,9 @@
+// The key-by-key process: each edit of the save rewrites the whole text, one
+// after the other. Slow, and obviously faithful: the one pass must give its
+// very bytes.
 #include "store/save/save.h"
 
-namespace prfedit {
-
-static bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+namespace prfsave {
 
 bool nextLine(std::string_view text, size_t& pos, LineRef& line) {
     size_t p = pos;
@@ -43,12 +44,12 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     return true;
 }
 
-}  // namespace prfedit
+}  // namespace prfsave
 
-using prfedit::LineRef;
-using prfedit::nextLine;
-using prfedit::nextLineIsOpener;
-using prfedit::startsWithNoCase;
+using prfsave::LineRef;
+using prfsave::nextLine;
+using prfsave::nextLineIsOpener;
+using prfsave::startsWithNoCase;
 
 namespace {
 std::string_view lineText(std::string_view text, const LineRef& l) {
@@ -214,4 +215,31 @@ std::string deleteSection(std::string_view file, std::string_view header) {
         have = nextLine(file, pos, l);
     }
     return out;
+}
+
+namespace prfsave {
+
+void endWithLineEnd(std::string& text) {
+    if (!text.empty() && text.back() != '\n') text += "\r\n";
+}
+
+std::string applyKeyByKey(std::string_view oldBytes, const SavePlan& plan) {
+    std::string text(oldBytes);
+    for (const char* header : {"[Object]", "[Location]", "[Actions]"}) text = deleteSection(text, header);
+    for (const PlannedSection& o : plan.objects)
+        for (size_t i = 0; i < o.lineCount; ++i) {
+            const PlannedLine& l = plan.line(o, i);
+            text = setObjectKey(text, plan.names(o), plan.key(l), plan.value(l));
+        }
+    for (const PlannedSetting& p : plan.settings) text = setKey(text, p.header, plan.key(p.line), plan.value(p.line));
+    endWithLineEnd(text);
+    return text;
+}
+
+}  // namespace prfsave
+
+std::string profileFileTextKeyByKey(std::string_view oldBytes) {
+    prfsave::SavePlan plan;
+    prfsave::planSave(plan, true);
+    return prfsave::applyKeyByKey(oldBytes, plan);
 }
