@@ -59,6 +59,12 @@ std::string_view lineText(std::string_view text, const LineRef& l) {
 
 const char* yesNoText(unsigned char flag) { return flag ? "Yes" : "No"; }
 
+// Keeps the text of every line. The lines up to the edited one are written
+// anew, each ending in CR LF, with an empty line before each section header
+// and no other empty line; the bytes after the key line's own line end (or
+// after the header line of the next section, when the key goes before it)
+// stay as they are. A key or section added at the end of the text gets no
+// line end.
 std::string setKey(std::string_view file, std::string_view section, std::string_view key,
                    std::string_view value) {
     std::string out;
@@ -128,6 +134,13 @@ int findObjectSection(std::string_view text, std::string_view names) {
     return 0;
 }
 
+// Keeps the text of every line. The lines up to the edited one are written
+// anew, each ending in LF, with an empty line before each section header and
+// no other empty line; the bytes after the key line's own line end (or after
+// the header line of the next section, when the key goes at the end of its
+// section, followed by an empty line) stay as they are. A section appended
+// at the end of the text follows an empty line, and its key line gets no
+// line end.
 std::string setObjectKey(std::string_view file, std::string_view names, std::string_view key,
                          std::string_view value) {
     std::string out;
