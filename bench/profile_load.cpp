@@ -1,6 +1,10 @@
-// Loading profiles of 1, 100 and 1,000 "[Object]" groups, against a
-// minimal parse of the same file in the same run: read it, cut it into
-// lines, look each key up in a hash table and keep its value.
+// Loading profiles of 1, 100 and 1,000 "[Object]" groups, against the
+// plainest parse of the same file in the same run: read it whole, cut it
+// into lines with memchr, look each key up in a hash table and keep its
+// value. The counter ratio is the load's time over the parse's (median of
+// alternating samples, with ratio_min and ratio_max).
+#include "alternating.h"
+#include "store/keys.h"
 #include "store/profile.h"
 #include "store/reader.h"
 #include "store/startup.h"
@@ -8,9 +12,12 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -56,63 +63,72 @@ std::string profileWithGroups(int groups) {
     return path;
 }
 
-void BM_LoadProfile(benchmark::State& state) {
-    const std::string path = profileWithGroups(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        setProfileDefaults();
-        std::string name = path;
-        benchmark::DoNotOptimize(loadProfile(name, 4096));
+// The baseline: the fastest plain code for the same bytes. The file read
+// whole, cut into lines with memchr, every key line's key looked up in a
+// hash table of the profile's key names and its value kept.
+class PlainParse {
+public:
+    PlainParse() {
+        for (const KeyDescriptor& k : profileKeys())
+            if (k.dialect == Dialect::New) keys_.emplace(k.key, keys_.size());
+        values_.resize(keys_.size());
     }
+
+    size_t run(const std::string& path) {
+        int fd = ::open(path.c_str(), O_RDONLY);
+        struct stat st;
+        if (fd < 0 || ::fstat(fd, &st) != 0) std::abort();
+        bytes_.resize(static_cast<size_t>(st.st_size));
+        if (::read(fd, &bytes_[0], bytes_.size()) != st.st_size) std::abort();
+        ::close(fd);
+        size_t sections = 0;
+        const char* p = bytes_.data();
+        const char* const end = p + bytes_.size();
+        while (p < end) {
+            const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+            const char* stop = lf ? lf : end;
+            const char* lineEnd = stop > p && stop[-1] == '\r' ? stop - 1 : stop;
+            if (lineEnd > p) {
+                if (*p == '[') {
+                    ++sections;
+                } else if (const char* eq = static_cast<const char*>(std::memchr(p, '=', static_cast<size_t>(lineEnd - p)))) {
+                    auto found = keys_.find(std::string_view(p, static_cast<size_t>(eq - p)));
+                    if (found != keys_.end())
+                        values_[found->second] = std::string_view(eq + 1, static_cast<size_t>(lineEnd - eq - 1));
+                }
+            }
+            p = stop + 1;
+        }
+        benchmark::DoNotOptimize(values_.data());
+        return sections;
+    }
+
+private:
+    std::unordered_map<std::string_view, size_t> keys_;
+    std::vector<std::string_view> values_;
+    std::string bytes_;
+};
+
+// Loading a profile as Load profile does (defaults, then the file), against
+// the plain parse of the same file, in alternating samples.
+void BM_LoadProfile(benchmark::State& state) {
+    const int groups = static_cast<int>(state.range(0));
+    const std::string path = profileWithGroups(groups);
+    PlainParse plain;
+    const int reps = std::max(1, 2000 / groups);  // a sample of some milliseconds
+    alternating::timeAgainstBaseline(
+        state, reps, [&] { benchmark::DoNotOptimize(plain.run(path)); },
+        [&] {
+            setProfileDefaults();
+            std::string name = path;
+            benchmark::DoNotOptimize(loadProfile(name, 4096));
+        });
     int records = 0;
     for (ObjectRecord* r = objectList; r; r = r->next) ++records;
     state.counters["records"] = records;
 }
 
-// The baseline: the file read whole, cut at CR and LF, every key line's
-// key looked up among the profile's key names and its value kept.
-void BM_BaselineParse(benchmark::State& state) {
-    const std::string path = profileWithGroups(static_cast<int>(state.range(0)));
-    static const char* names[] = {
-        "Names", "Memory", "Sectors", "Files", "FileMask", "UserMask", "ExcludeFiles", "ExcludeMask", "ExcludeDir",
-        "Packed", "Archives", "MailBases", "MailPlain", "Embedded", "InfectedAction", "BackupInfected",
-        "IfDisinfImpossible", "Warnings", "CodeAnalyser", "RedundantScan", "SubDirectories", "CrossFs",
-        "ScanRemovable", "LimitForProcess", "ScanDelay", "Symlinks", "Report", "ReportFileName", "RepCreateFlag",
-        "ShowOK", "InfectedCopy", "InfectedFolder", "ChModTo", "UseMemoryFiles", "TempPath", "SendMail", "SendTo",
-        "Sound", "UpdateInterval"};
-    std::unordered_map<std::string_view, int> keys;
-    for (int i = 0; i < static_cast<int>(sizeof names / sizeof *names); ++i) keys[names[i]] = i;
-    std::vector<std::string_view> values(keys.size());
-    std::string bytes;
-    for (auto _ : state) {
-        int fd = ::open(path.c_str(), O_RDONLY);
-        off_t size = ::lseek(fd, 0, SEEK_END);
-        bytes.resize(static_cast<size_t>(size));
-        if (::pread(fd, &bytes[0], bytes.size(), 0) != size) state.SkipWithError("read failed");
-        ::close(fd);
-        size_t sections = 0, pos = 0;
-        std::string_view text = bytes;
-        while (pos < text.size()) {
-            size_t end = text.find_first_of("\r\n", pos);
-            if (end == std::string_view::npos) end = text.size();
-            std::string_view line = text.substr(pos, end - pos);
-            pos = end + 1;
-            if (line.empty()) continue;
-            if (line[0] == '[') {
-                ++sections;
-                continue;
-            }
-            size_t eq = line.find('=');
-            if (eq == std::string_view::npos) continue;
-            auto found = keys.find(line.substr(0, eq));
-            if (found != keys.end()) values[static_cast<size_t>(found->second)] = line.substr(eq + 1);
-        }
-        benchmark::DoNotOptimize(sections);
-        benchmark::DoNotOptimize(values.data());
-    }
-}
-
-BENCHMARK(BM_BaselineParse)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LoadProfile)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadProfile)->Arg(1)->Arg(100)->Arg(1000)->UseManualTime()->Iterations(41)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,8 +1,11 @@
-// Saving profiles of 1 to 100,000 object groups, against writing the same
-// bytes the plain way (one write, fsync, rename over the file) in the same
-// run. A save costs one pass over the text and one write of the file; a
-// profile whose Names= texts are empty, blank-led or repeated costs the same
-// as any other; the time grows in step with the number of groups.
+// Saving profiles of 1 to 100,000 object groups, against writing the very
+// bytes the save writes the plain way (one write, fsync, rename over the
+// file) in alternating samples of the same run; the counter ratio is the
+// save's time over the plain write's (median, with ratio_min and
+// ratio_max). A save costs one pass over the text and one write of the
+// file; a profile whose Names= texts are empty, blank-led or repeated costs
+// the same as any other; the time grows in step with the number of groups.
+#include "alternating.h"
 #include "store/frontend.h"
 #include "store/profile.h"
 #include "store/reader.h"
@@ -72,6 +75,19 @@ void makeProfile(int groups, Odd odd = Odd::None) {
 
 std::string pathFor(int groups) { return benchFolder() + "/p" + std::to_string(groups) + ".prf"; }
 
+std::string fileBytes(const std::string& path) {
+    std::string bytes;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return bytes;
+    char buffer[65536];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+    std::fclose(f);
+    return bytes;
+}
+
+// Saving over the file an earlier save wrote, against the baseline in
+// alternating samples: the very bytes that save writes, put into a new file
+// with one write, flushed, and renamed over the old one.
 void saveOverItself(benchmark::State& state, Odd odd) {
     int groups = static_cast<int>(state.range(0));
     makeProfile(groups, odd);
@@ -79,10 +95,21 @@ void saveOverItself(benchmark::State& state, Odd odd) {
     ::unlink(path.c_str());
     saveProfile(path.c_str());
     saveProfile(path.c_str());  // as a save that follows another
-    for (auto _ : state) {
-        if (saveProfile(path.c_str()) != 0) state.SkipWithError("save failed");
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<long>(profileFileText("").size()));
+    const std::string bytes = fileBytes(path);  // what each further save writes
+    std::string plain = benchFolder() + "/plain.prf", temp = benchFolder() + "/plain.tmp";
+    alternating::timeAgainstBaseline(
+        state, 1,
+        [&] {
+            int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+                ::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temp.c_str(), plain.c_str()) != 0)
+                state.SkipWithError("write failed");
+        },
+        [&] {
+            if (saveProfile(path.c_str()) != 0) state.SkipWithError("save failed");
+        });
+    if (fileBytes(path) != bytes) state.SkipWithError("the save wrote other bytes than the baseline");
+    state.SetBytesProcessed(state.iterations() * static_cast<long>(bytes.size()));
     state.counters["groups"] = groups;
 }
 
@@ -100,22 +127,6 @@ void SaveProfileNewFile(benchmark::State& state) {
     }
 }
 
-// The baseline: the same bytes written into a new file with one write,
-// flushed, and renamed over the old one.
-void PlainWriteFsyncRename(benchmark::State& state) {
-    int groups = static_cast<int>(state.range(0));
-    makeProfile(groups);
-    std::string bytes = profileFileText("");
-    std::string plain = benchFolder() + "/plain.prf", temp = benchFolder() + "/plain.tmp";
-    for (auto _ : state) {
-        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
-            ::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temp.c_str(), plain.c_str()) != 0)
-            state.SkipWithError("write failed");
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<long>(bytes.size()));
-}
-
 // The text alone, in one pass and key by key.
 void ProfileText(benchmark::State& state) {
     makeProfile(static_cast<int>(state.range(0)));
@@ -131,10 +142,11 @@ void ProfileTextKeyByKey(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(profileFileTextKeyByKey(old));
 }
 
-BENCHMARK(PlainWriteFsyncRename)->Arg(1)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(SaveProfileOverItself)->Arg(1)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(SaveDriveNameProfile)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(SaveAwkwardNamesProfile)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SaveProfileOverItself)
+    ->Arg(1)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)
+    ->UseManualTime()->Iterations(21)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SaveDriveNameProfile)->Arg(1000)->UseManualTime()->Iterations(21)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SaveAwkwardNamesProfile)->Arg(1000)->UseManualTime()->Iterations(21)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SaveProfileNewFile)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ProfileText)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ProfileTextKeyByKey)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);

@@ -23,11 +23,8 @@ std::string_view skipBlanks(std::string_view s) {
 // "=". On a match, value is the rest of the line after the "=".
 bool matchKey(const char* key, std::string_view line, std::string_view& value) {
     std::size_t n = std::strlen(key);
-    if (line.size() < n || !equalIgnoringCase(line.substr(0, n), std::string_view(key, n))) return false;
-    std::string_view rest = skipBlanks(line.substr(n));
-    if (rest.empty() || rest.front() != '=') return false;
-    value = rest.substr(1);
-    return true;
+    return line.size() >= n && equalIgnoringCase(line.substr(0, n), std::string_view(key, n)) &&
+           valueAfterKeyName(line.substr(n), value);
 }
 
 // The text a boolean or bit value is judged by: the part before its last blank.
@@ -38,30 +35,76 @@ std::string_view judgedText(std::string_view value) {
 
 }  // namespace
 
-int parseString(const char* key, std::string_view line, std::string& destination) {
-    std::string_view value;
-    if (!matchKey(key, line, value)) return 0;
+bool valueAfterKeyName(std::string_view afterName, std::string_view& value) {
+    std::string_view rest = skipBlanks(afterName);
+    if (rest.empty() || rest.front() != '=') return false;
+    value = rest.substr(1);
+    return true;
+}
+
+int parseStringValue(std::string_view value, std::string& destination) {
     value = skipBlanks(value);
     if (!value.empty()) destination.assign(value.data(), value.size());
     return 1;
 }
 
-int parseString(const char* key, std::string_view line, std::optional<std::string>& destination) {
-    std::string_view value;
-    if (!matchKey(key, line, value)) return 0;
+int parseStringValue(std::string_view value, std::optional<std::string>& destination) {
     value = skipBlanks(value);
     if (!value.empty()) destination.emplace(value.data(), value.size());
     return 1;
 }
 
-int parseStringBuf(const char* key, std::string_view line, std::string& destination, std::size_t bound) {
-    std::string_view value;
-    if (!matchKey(key, line, value)) return 0;
+int parseStringBufValue(std::string_view value, std::string& destination, std::size_t bound) {
     value = skipBlanks(value);
     if (value.empty()) return 1;
     if (value.size() > bound) return 0;
     destination.assign(value.data(), value.size());
     return 1;
+}
+
+int parseDigitValue(std::string_view value, std::uint8_t& destination, std::uint8_t highest) {
+    if (value.size() == 1 && value[0] >= '0' && value[0] <= '0' + highest)
+        destination = static_cast<std::uint8_t>(value[0] - '0');
+    return 1;
+}
+
+int parseBoolValue(std::string_view value, std::uint8_t& destination) {
+    std::string_view judged = judgedText(skipBlanks(value));
+    if (equalIgnoringCase(judged, "Yes"))
+        destination = 1;
+    else if (equalIgnoringCase(judged, "No") || equalIgnoringCase(judged, "None"))
+        destination = 0;
+    else
+        profileError = profileErrorBadValue;
+    return 1;
+}
+
+int parseBitValue(std::string_view value, std::uint8_t& destination, std::uint8_t mask) {
+    std::string_view judged = judgedText(skipBlanks(value));
+    if (equalIgnoringCase(judged, "Yes"))
+        destination = static_cast<std::uint8_t>(destination | mask);
+    else if (equalIgnoringCase(judged, "No"))
+        destination = static_cast<std::uint8_t>(destination & ~mask);
+    else if (judged.size() == 1 && judged[0] >= '0' && judged[0] <= '9')
+        destination = static_cast<std::uint8_t>((destination & ~mask) | (judged[0] - '0'));
+    else
+        profileError = profileErrorBadValue;
+    return 1;
+}
+
+int parseString(const char* key, std::string_view line, std::string& destination) {
+    std::string_view value;
+    return matchKey(key, line, value) ? parseStringValue(value, destination) : 0;
+}
+
+int parseString(const char* key, std::string_view line, std::optional<std::string>& destination) {
+    std::string_view value;
+    return matchKey(key, line, value) ? parseStringValue(value, destination) : 0;
+}
+
+int parseStringBuf(const char* key, std::string_view line, std::string& destination, std::size_t bound) {
+    std::string_view value;
+    return matchKey(key, line, value) ? parseStringBufValue(value, destination, bound) : 0;
 }
 
 int parseStringMax(const char* key, std::string_view line, std::string& destination, std::size_t bound) {
@@ -70,10 +113,7 @@ int parseStringMax(const char* key, std::string_view line, std::string& destinat
 
 int parseDigit(const char* key, std::string_view line, std::uint8_t& destination, std::uint8_t highest) {
     std::string_view value;
-    if (!matchKey(key, line, value)) return 0;
-    if (value.size() == 1 && value[0] >= '0' && value[0] <= '0' + highest)
-        destination = static_cast<std::uint8_t>(value[0] - '0');
-    return 1;
+    return matchKey(key, line, value) ? parseDigitValue(value, destination, highest) : 0;
 }
 
 long parseNumber(std::string_view text, std::int32_t& destination, NumberFormat format) {
@@ -105,28 +145,10 @@ int parseNumberKey(const char* key, std::string_view line, std::int32_t& destina
 
 int parseBool(const char* key, std::string_view line, std::uint8_t& destination) {
     std::string_view value;
-    if (!matchKey(key, line, value)) return 0;
-    std::string_view judged = judgedText(skipBlanks(value));
-    if (equalIgnoringCase(judged, "Yes"))
-        destination = 1;
-    else if (equalIgnoringCase(judged, "No") || equalIgnoringCase(judged, "None"))
-        destination = 0;
-    else
-        profileError = profileErrorBadValue;
-    return 1;
+    return matchKey(key, line, value) ? parseBoolValue(value, destination) : 0;
 }
 
 int parseBit(const char* key, std::string_view line, std::uint8_t& destination, std::uint8_t mask) {
     std::string_view value;
-    if (!matchKey(key, line, value)) return 0;
-    std::string_view judged = judgedText(skipBlanks(value));
-    if (equalIgnoringCase(judged, "Yes"))
-        destination = static_cast<std::uint8_t>(destination | mask);
-    else if (equalIgnoringCase(judged, "No"))
-        destination = static_cast<std::uint8_t>(destination & ~mask);
-    else if (judged.size() == 1 && judged[0] >= '0' && judged[0] <= '9')
-        destination = static_cast<std::uint8_t>((destination & ~mask) | (judged[0] - '0'));
-    else
-        profileError = profileErrorBadValue;
-    return 1;
+    return matchKey(key, line, value) ? parseBitValue(value, destination, mask) : 0;
 }

@@ -47,3 +47,16 @@ int parseBool(const char* key, std::string_view line, std::uint8_t& destination)
 // "Yes" sets mask, "No" clears it; one digit clears mask and ORs the digit's
 // number; else profileError 16. 0 not the key; 1 taken.
 int parseBit(const char* key, std::string_view line, std::uint8_t& destination, std::uint8_t mask);
+
+// The parsers' halves after the key: for a caller that matches the key name
+// itself. valueAfterKeyName takes what follows the name on the line: false
+// unless blanks and then "=" follow it; value is the rest after the "=".
+// The value halves take that value and give the results the whole parsers
+// give for a line of their key (parseNumber is the half of parseNumberKey).
+bool valueAfterKeyName(std::string_view afterName, std::string_view& value);
+int parseStringValue(std::string_view value, std::string& destination);
+int parseStringValue(std::string_view value, std::optional<std::string>& destination);
+int parseStringBufValue(std::string_view value, std::string& destination, std::size_t bound);
+int parseDigitValue(std::string_view value, std::uint8_t& destination, std::uint8_t highest);
+int parseBoolValue(std::string_view value, std::uint8_t& destination);
+int parseBitValue(std::string_view value, std::uint8_t& destination, std::uint8_t mask);

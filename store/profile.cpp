@@ -13,14 +13,6 @@ namespace {
 
 char foldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// A name as the lookup compares it: at most 512 characters, one trailing
-// backslash removed.
-std::string_view comparableName(std::string_view name) {
-    if (name.size() > 512) name = name.substr(0, 512);
-    if (!name.empty() && name.back() == '\\') name.remove_suffix(1);
-    return name;
-}
-
 bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
@@ -37,6 +29,12 @@ ActionSettings defaultActions(const char* folder) {
 }  // namespace
 
 ObjectRecord::~ObjectRecord() { releaseNameChain(this); }
+
+std::string_view comparableName(std::string_view name) {
+    if (name.size() > 512) name = name.substr(0, 512);
+    if (!name.empty() && name.back() == '\\') name.remove_suffix(1);
+    return name;
+}
 
 std::uint8_t disinfImpossibleCode(std::uint8_t ifDisinfImpossible) {
     switch (ifDisinfImpossible) {

@@ -172,6 +172,9 @@ int setProfileDefaults();
 // chain stops at an entry with the borrowed mark. Null when none; the entry
 // through found when given.
 ObjectRecord* findObjectName(std::string_view name, std::int32_t classCode, ObjectName** found = nullptr);
+// The part of a name that findObjectName compares (in any letter case): at
+// most its first 512 characters, one trailing backslash removed.
+std::string_view comparableName(std::string_view name);
 // The form in which findObjectName compares a name: its first 512
 // characters, one trailing backslash removed, letters in lower case.
 std::string objectNameKey(std::string_view name);

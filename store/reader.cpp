@@ -1,8 +1,10 @@
 #include "store/reader.h"
 
 #include "store/frontend.h"
+#include "store/hashing.h"
 #include "store/i18n.h"
 #include "store/ini.h"
+#include "store/keptbuffer.h"
 #include "store/keys.h"
 #include "store/parsers.h"
 #include "store/profile.h"
@@ -16,7 +18,6 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -80,53 +81,50 @@ const std::vector<SectionKeys>& keysBySection(Dialect dialect) {
 // The name a line gives its key: what stands before the first blank or "=".
 // Only a key of exactly that name (in any case) can take the line.
 std::string_view keyNameOf(std::string_view line) {
-    // Letters and digits lie above "=", which one comparison tells.
-    std::size_t n = skipBytesAbove(line, 0, '=');
-    while (n < line.size() && (static_cast<unsigned char>(line[n]) > '=' || (line[n] != ' ' && line[n] != '='))) ++n;
+    // Letters and digits lie above "=".
+    std::size_t n = findByteAtOrBelow(line, 0, '=');
+    while (n < line.size() && line[n] != ' ' && line[n] != '=') n = findByteAtOrBelow(line, n + 1, '=');
     return line.substr(0, n);
 }
 
-// Offers a line whose key name the caller has matched to that key; nonzero
-// when the key took it. The parsers get what follows the name, to match
-// against an empty key: the name is not compared a second time.
-int offerLine(const KeyDescriptor& k, std::string_view afterName, const KeyContext& context) {
-    static const char key[] = "";
-    std::string_view line = afterName;
+// Offers the value of a line whose key name and "=" the caller has matched
+// to that key; nonzero when the key took it.
+int offerValue(const KeyDescriptor& k, std::string_view value, const KeyContext& context) {
     FieldRef field = k.field(context);
     switch (k.kind) {
         case KeyKind::Boolean:
-            if (auto p = std::get_if<std::uint8_t*>(&field); p && *p) return parseBool(key, line, **p);
+            if (auto p = std::get_if<std::uint8_t*>(&field); p && *p) return parseBoolValue(value, **p);
             return 0;
         case KeyKind::Bit:
             if (auto p = std::get_if<std::uint8_t*>(&field); p && *p)
-                return parseBit(key, line, **p, static_cast<std::uint8_t>(k.mask));
+                return parseBitValue(value, **p, static_cast<std::uint8_t>(k.mask));
             if (auto p = std::get_if<std::int32_t*>(&field); p && *p) {
                 // Bit keys of a 32-bit field work on its low byte.
                 std::uint8_t low = static_cast<std::uint8_t>(**p & 0xff);
-                int taken = parseBit(key, line, low, static_cast<std::uint8_t>(k.mask));
-                if (taken) **p = static_cast<std::int32_t>((static_cast<std::uint32_t>(**p) & ~0xffu) | low);
+                int taken = parseBitValue(value, low, static_cast<std::uint8_t>(k.mask));
+                **p = static_cast<std::int32_t>((static_cast<std::uint32_t>(**p) & ~0xffu) | low);
                 return taken;
             }
             return 0;
         case KeyKind::Digit:
             if (auto p = std::get_if<std::uint8_t*>(&field); p && *p)
-                return parseDigit(key, line, **p, static_cast<std::uint8_t>(k.mask));
+                return parseDigitValue(value, **p, static_cast<std::uint8_t>(k.mask));
             return 0;
         case KeyKind::Decimal:
         case KeyKind::FileMode:
-            if (auto p = std::get_if<std::int32_t*>(&field); p && *p)
-                return parseNumberKey(key, line, **p,
-                                      k.kind == KeyKind::Decimal ? NumberFormat::Decimal : NumberFormat::Octal);
+            if (auto p = std::get_if<std::int32_t*>(&field); p && *p) {
+                parseNumber(value, **p, k.kind == KeyKind::Decimal ? NumberFormat::Decimal : NumberFormat::Octal);
+                return 1;
+            }
             return 0;
         case KeyKind::Text:
         case KeyKind::Names:
-            if (auto p = std::get_if<std::string*>(&field); p && *p) return parseString(key, line, **p);
+            if (auto p = std::get_if<std::string*>(&field); p && *p) return parseStringValue(value, **p);
             if (auto p = std::get_if<std::optional<std::string>*>(&field); p && *p)
-                return parseString(key, line, **p);
+                return parseStringValue(value, **p);
             return 0;
         case KeyKind::TextBounded:
-            if (auto p = std::get_if<std::string*>(&field); p && *p)
-                return parseStringBuf(key, line, **p, k.bound);
+            if (auto p = std::get_if<std::string*>(&field); p && *p) return parseStringBufValue(value, **p, k.bound);
             return 0;
     }
     return 0;
@@ -216,15 +214,15 @@ void readLines(std::string_view text, Dialect dialect) {
             return true;
         }
         if (!section) return true;
-        std::string_view name = keyNameOf(line);
-        if (name.empty()) return true;
+        std::string_view name = keyNameOf(line), value;
+        if (name.empty() || !valueAfterKeyName(line.substr(name.size()), value)) return true;
         char first = foldCase(name[0]);
         context.record = dialect == Dialect::New ? currentObject : objectList;
         auto [from, to] = section->ofLength(name.size());
         for (const SectionKey* key = from; key != to; ++key) {
             const SectionKey& k = *key;
             if (k.first != first || !equalIgnoringCase(name, std::string_view(k.descriptor->key, k.length))) continue;
-            if (offerLine(*k.descriptor, line.substr(name.size()), context)) {
+            if (offerValue(*k.descriptor, value, context)) {
                 if (k.hasAfterKey) afterKey(*k.descriptor, dialect);
                 break;
             }
@@ -244,6 +242,63 @@ bool placeFitsNamesList(std::string_view place) {
 
 namespace {
 
+// The names that exist, found as findObjectName finds them: by the part of
+// the name it compares, in any letter case. A table of slots, at most half
+// full, each holding an entry and the hash of its name; a name's slot is
+// found by stepping from where its hash points to the first slot that holds
+// it or is empty.
+class NameIndex {
+public:
+    // Where a name stands or would be added.
+    struct Place {
+        std::size_t slot = 0;
+        std::uint64_t hash = 0;
+    };
+
+    explicit NameIndex(std::size_t expected) {
+        std::size_t size = 16;
+        while (size < 2 * expected) size *= 2;
+        slots_.resize(size);
+    }
+
+    // The entry of the name, or null with place telling where to add it.
+    ObjectName* find(std::string_view name, Place& place) const {
+        place.hash = mixBytes(hashSeed, name, true);
+        place.slot = static_cast<std::size_t>(place.hash) & (slots_.size() - 1);
+        for (;; place.slot = (place.slot + 1) & (slots_.size() - 1)) {
+            const Slot& s = slots_[place.slot];
+            if (!s.entry) return nullptr;
+            if (s.hash == place.hash && equalIgnoringCase(comparableName(s.entry->name), name)) return s.entry;
+        }
+    }
+
+    // Adds an entry whose name find did not find, at the place it gave.
+    void add(ObjectName* entry, const Place& place) {
+        slots_[place.slot] = {place.hash, entry};
+        if (2 * ++count_ > slots_.size()) grow();
+    }
+
+private:
+    struct Slot {
+        std::uint64_t hash = 0;
+        ObjectName* entry = nullptr;
+    };
+
+    void grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        for (const Slot& s : old) {
+            if (!s.entry) continue;
+            std::size_t slot = static_cast<std::size_t>(s.hash) & (slots_.size() - 1);
+            while (slots_[slot].entry) slot = (slot + 1) & (slots_.size() - 1);
+            slots_[slot] = s;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+};
+
 // The name part of the post-pass. The names were all released when the load
 // began, so every name that exists was added here: an index of them gives
 // the answer of findObjectName without walking every chain for every name,
@@ -251,42 +306,29 @@ namespace {
 // names loads in linear time with the same result.
 class NamePass {
 public:
-    NamePass() {
-        std::size_t records = 0;
-        for (tail_ = objectList; tail_ && tail_->next; tail_ = tail_->next) ++records;
-        index_.reserve(records + 16);
+    NamePass() : index_(recordCount()) {
+        tail_ = objectList;
+        while (tail_ && tail_->next) tail_ = tail_->next;
     }
 
+    // The names of a names text: the runs between the runs of ";" and blanks.
     void addNames(ObjectRecord* r, std::string_view names) {
-        std::size_t i = 0;
-        while (i < names.size()) {
-            std::size_t start = names.find_first_not_of(namesSeparators, i);
-            if (start == std::string_view::npos) break;
-            std::size_t end = names.find_first_of(namesSeparators, start);
-            if (end == std::string_view::npos) end = names.size();
-            addName(r, names.substr(start, end - start));
-            i = end;
+        auto separates = [](char c) { return namesSeparators.find(c) != std::string_view::npos; };
+        const std::size_t n = names.size();
+        for (std::size_t i = 0; i < n;) {
+            while (i < n && separates(names[i])) ++i;
+            std::size_t start = i;
+            while (i < n && !separates(names[i])) ++i;
+            if (i > start) addName(r, names.substr(start, i - start));
         }
     }
 
 private:
-    // A name as the lookup compares it: at most 512 characters, one
-    // trailing backslash removed, letters in any case.
-    static std::string_view comparable(std::string_view name) {
-        if (name.size() > 512) name = name.substr(0, 512);
-        if (!name.empty() && name.back() == '\\') name.remove_suffix(1);
-        return name;
+    static std::size_t recordCount() {
+        std::size_t records = 0;
+        for (const ObjectRecord* r = objectList; r; r = r->next) ++records;
+        return records;
     }
-    struct FoldedHash {
-        std::size_t operator()(std::string_view s) const {
-            std::size_t h = 1469598103934665603ULL;
-            for (unsigned char c : s) h = (h ^ (c >= 'A' && c <= 'Z' ? c + 32u : c)) * 1099511628211ULL;
-            return h;
-        }
-    };
-    struct FoldedEqual {
-        bool operator()(std::string_view a, std::string_view b) const { return equalIgnoringCase(a, b); }
-    };
 
     void addName(ObjectRecord* r, std::string_view token) {
         std::uint8_t kind = nameKindPlain;
@@ -298,10 +340,10 @@ private:
             token.remove_prefix(1);
         }
         if (token.size() > 3 && token.back() == '/') token.remove_suffix(1);
-        auto found = index_.find(comparable(token));
-        if (found != index_.end()) {
+        NameIndex::Place place;
+        if (ObjectName* found = index_.find(comparableName(token), place)) {
             // As addPath does for a name that some record holds already.
-            found->second->kind = static_cast<std::uint8_t>(found->second->kind | kind);
+            found->kind = static_cast<std::uint8_t>(found->kind | kind);
             return;
         }
         ObjectRecord* owner = r;
@@ -323,12 +365,11 @@ private:
         else
             owner->firstName = entry;
         owner->lastName = entry;
-        // The key views the entry's own text, which stays where it is.
-        index_.emplace(comparable(entry->name), entry);
+        index_.add(entry, place);
     }
 
+    NameIndex index_;
     ObjectRecord* tail_ = nullptr;
-    std::unordered_map<std::string_view, ObjectName*, FoldedHash, FoldedEqual> index_;
 };
 
 // Gives the records their names from namesText and settles the values that
@@ -386,7 +427,7 @@ int loadProfile(std::string& name, std::size_t capacity) {
     std::string path = profilePathFor(name, capacity);
     profileError = 0;
 
-    std::string bytes;
+    static std::string bytes;  // kept for the next load
     long size = 0;
     switch (readTextFile(path, bytes, size)) {
         case TextFileResult::OpenFailed:
@@ -415,8 +456,7 @@ int loadProfile(std::string& name, std::size_t capacity) {
         case TextDialect::Old: readLines(text, Dialect::Old); break;
         case TextDialect::New: readLines(text, Dialect::New); break;
     }
-    bytes.clear();
-    bytes.shrink_to_fit();
+    keepForNextUse(bytes);
     postPass();
     return profileError;
 }

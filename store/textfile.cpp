@@ -9,18 +9,22 @@
 #include <new>
 
 TextFileResult readTextFile(const std::string& path, std::string& bytes, long& size) {
-    bytes.clear();
     size = -1;
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return TextFileResult::OpenFailed;
+    if (fd < 0) {
+        bytes.clear();
+        return TextFileResult::OpenFailed;
+    }
     struct stat st;
     if (::fstat(fd, &st) != 0) {
         ::close(fd);
+        bytes.clear();
         return TextFileResult::NotReadable;
     }
     size = static_cast<long>(st.st_size);
     if (!S_ISREG(st.st_mode) || st.st_size < 0) {
         ::close(fd);
+        bytes.clear();
         return TextFileResult::NotReadable;
     }
     const std::size_t want = static_cast<std::size_t>(st.st_size);
@@ -29,6 +33,7 @@ TextFileResult readTextFile(const std::string& path, std::string& bytes, long& s
         bytes.resize(want);
     } catch (const std::bad_alloc&) {
         ::close(fd);
+        bytes.clear();
         return TextFileResult::NoMemory;
     }
     std::size_t got = 0;
@@ -51,9 +56,7 @@ TextFileResult readTextFile(const std::string& path, std::string& bytes, long& s
     return TextFileResult::Read;
 }
 
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    if (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0) return true;  // most often written alike
+bool foldedEqual(std::string_view a, std::string_view b) {
     for (std::size_t i = 0; i < a.size(); ++i) {
         char x = a[i], y = b[i];
         if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');

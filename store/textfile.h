@@ -17,20 +17,26 @@ enum class TextFileResult {
 
 // Reads the file at path whole. Never blocks: a FIFO or device is refused
 // (NotReadable) without reading from it. size receives the file's size as
-// far as it is known (-1 when not even that).
+// far as it is known (-1 when not even that). The memory of what bytes held
+// before is used again, without being cleared first.
 TextFileResult readTextFile(const std::string& path, std::string& bytes, long& size);
 
-// From position i, skips eight bytes at a time while all of them lie above
-// limit (below 0x80); returns where a byte at or below it may stand.
-inline std::size_t skipBytesAbove(std::string_view text, std::size_t i, unsigned char limit) {
+// Where the first byte at or below limit (below 0x80) stands, from position
+// i on; the text's size when there is none. Eight bytes are looked at a
+// time: a byte at or below limit borrows when limit + 1 is taken from it,
+// which sets its high bit (a byte of 0x80 or above is left out by ~word).
+// A borrow can only mark bytes after the first such byte, so the lowest
+// marked byte is the one sought.
+inline std::size_t findByteAtOrBelow(std::string_view text, std::size_t i, unsigned char limit) {
     const std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
     const std::uint64_t below = ones * (limit + 1u);
-    while (i + 8 <= text.size()) {
+    for (; i + 8 <= text.size(); i += 8) {
         std::uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        if ((word - below) & ~word & highs) break;  // some byte is at or below limit
-        i += 8;
+        std::memcpy(&word, text.data() + i, 8);  // the first byte lowest: a little-endian machine
+        if (std::uint64_t marked = (word - below) & ~word & highs)
+            return i + static_cast<std::size_t>(__builtin_ctzll(marked)) / 8;
     }
+    while (i < text.size() && static_cast<unsigned char>(text[i]) > limit) ++i;
     return i;
 }
 
@@ -45,8 +51,8 @@ void forEachLine(std::string_view text, Visit visit) {
     const std::size_t n = text.size();
     auto endsText = [](char c) { return c == '\r' || c == '\n' || c == '\0'; };
     while (i < n) {
-        std::size_t end = skipBytesAbove(text, i, '\r');
-        while (end < n && (static_cast<unsigned char>(text[end]) > '\r' || !endsText(text[end]))) ++end;
+        std::size_t end = findByteAtOrBelow(text, i, '\r');
+        while (end < n && !endsText(text[end])) end = findByteAtOrBelow(text, end + 1, '\r');
         std::size_t start = i;
         while (start < end && text[start] == ' ') ++start;
         if (start < end && !visit(text.substr(start, end - start))) return;
@@ -56,5 +62,10 @@ void forEachLine(std::string_view text, Visit visit) {
     }
 }
 
-// ASCII comparison without regard to letter case.
-bool equalIgnoringCase(std::string_view a, std::string_view b);
+// ASCII comparison without regard to letter case. Texts are most often
+// written alike, which one comparison of their bytes tells.
+bool foldedEqual(std::string_view a, std::string_view b);  // of two texts of one length
+inline bool equalIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0 || foldedEqual(a, b));
+}

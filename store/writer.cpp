@@ -261,7 +261,7 @@ int writeProfile(const char* name, bool fresh) {
         if (fileFd >= 0) ::close(fileFd);
         ::close(dirFd);
         releaseProfileText();
-        keepForNextSave(oldBytes);
+        keepForNextUse(oldBytes);
         return result == 0 ? 0 : failed(result, completed);
     };
 

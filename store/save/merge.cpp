@@ -2,6 +2,7 @@
 // settings share one "[Object]" section: as comparing every record with
 // every later one would, with the records grouped by the shape of their
 // settings instead.
+#include "store/hashing.h"
 #include "store/profile.h"
 #include "store/save/save.h"
 
@@ -14,34 +15,6 @@
 #include <vector>
 
 namespace prfsave {
-
-std::uint64_t mixBytes(std::uint64_t h, std::string_view bytes, bool fold) {
-    constexpr std::uint64_t prime = 1099511628211ULL, ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
-    auto lower = [&](std::uint64_t w) {
-        std::uint64_t low7 = w & ~highs;
-        std::uint64_t fromA = low7 + (0x80 - 'A') * ones;      // high bit set where a byte is 'A' or above
-        std::uint64_t pastZ = low7 + (0x80 - 'Z' - 1) * ones;  // and where it is above 'Z'
-        return w | ((fromA & ~pastZ & ~w & highs) >> 2);
-    };
-    auto take = [&](std::uint64_t word) {
-        if (fold) word = lower(word);
-        h = (h ^ word) * prime;
-        h ^= h >> 29;
-    };
-    const size_t n = bytes.size();
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes.data() + i, 8);
-        take(word);
-    }
-    if (i < n) {
-        std::uint64_t word = 0;
-        for (size_t k = 0; i + k < n; ++k) word |= std::uint64_t{static_cast<unsigned char>(bytes[i + k])} << (8 * k);
-        take(word);
-    }
-    return (h ^ n) * prime;
-}
 
 std::vector<size_t> sameHashChains(const std::vector<std::uint64_t>& hashes) {
     const size_t n = hashes.size();
@@ -108,7 +81,7 @@ struct ShapeTable {
             const ObjectRecord* r = records[i];
             RecordShape& s = shapes[i];
             s.bytes = byteSettings(r);
-            s.coarse = mixBytes(1469598103934665603ULL,
+            s.coarse = mixBytes(hashSeed,
                                 std::string_view(reinterpret_cast<const char*>(s.bytes.data()), s.bytes.size()));
             s.tokens = tokens.size();
             const std::pair<const std::string*, const char*> lists[3] = {
@@ -179,11 +152,9 @@ bool namesAreDistinct(const std::vector<ObjectRecord*>& records, size_t nameCoun
     for (const ObjectRecord* r : records)
         for (const ObjectName* n = r->firstName; n; n = n->next) {
             if (n->classCode != 0) return false;
-            std::string_view v = n->name;
-            if (v.size() > 512) v = v.substr(0, 512);
-            if (!v.empty() && v.back() == '\\') v.remove_suffix(1);
+            std::string_view v = comparableName(n->name);
             names.push_back(v);
-            hashes.push_back(mixBytes(1469598103934665603ULL, v, true));
+            hashes.push_back(mixBytes(hashSeed, v, true));
         }
     std::vector<size_t> next = sameHashChains(hashes);
     for (size_t i = 0; i < names.size(); ++i)

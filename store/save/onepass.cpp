@@ -225,10 +225,10 @@ struct Workspace {
     std::string out;
 
     void trim() {
-        keepForNextSave(plan.arena);
-        keepForNextSave(plan.objectLines);
-        keepForNextSave(lines);
-        keepForNextSave(out);
+        keepForNextUse(plan.arena);
+        keepForNextUse(plan.objectLines);
+        keepForNextUse(lines);
+        keepForNextUse(out);
     }
 };
 

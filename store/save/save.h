@@ -99,10 +99,6 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix);
 
 // Merging records of equal settings (merge.cpp) ------------------------------------
 
-// Mixes bytes into the hash h, eight at a time; with fold, letters of
-// either case mix alike.
-std::uint64_t mixBytes(std::uint64_t h, std::string_view bytes, bool fold = false);
-
 // For each of a list of hashes, the index of the next later entry with the
 // same hash (none: the size of the list): equal hashes chained in list
 // order, found through one table instead of a sort.

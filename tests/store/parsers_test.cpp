@@ -186,7 +186,7 @@ TEST(ForEachLine, CutsAsThePlainRuleForAnyBytes) {
     static const char alphabet[] = {'a', 'Z', '=', ' ', '\r', '\n', '\t', '\x0c', '\x0e', '\x80', '\xff', '0', '[', '\0'};
     std::mt19937 rng(7);
     for (int round = 0; round < 3000; ++round) {
-        std::string text(rng() % 40, 'x');
+        std::string text(rng() % 80, 'x');
         for (char& c : text) c = alphabet[rng() % sizeof alphabet];
         std::vector<std::string> cut;
         forEachLine(text, [&](std::string_view l) {

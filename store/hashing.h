@@ -1,0 +1,40 @@
+// The hash of texts that the store's indexes share.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+// Mixes bytes into the hash h, eight at a time; with fold, letters of
+// either case mix alike.
+inline std::uint64_t mixBytes(std::uint64_t h, std::string_view bytes, bool fold = false) {
+    constexpr std::uint64_t prime = 1099511628211ULL, ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    auto lower = [&](std::uint64_t w) {
+        std::uint64_t low7 = w & ~highs;
+        std::uint64_t fromA = low7 + (0x80 - 'A') * ones;      // high bit set where a byte is 'A' or above
+        std::uint64_t pastZ = low7 + (0x80 - 'Z' - 1) * ones;  // and where it is above 'Z'
+        return w | ((fromA & ~pastZ & ~w & highs) >> 2);
+    };
+    auto take = [&](std::uint64_t word) {
+        if (fold) word = lower(word);
+        h = (h ^ word) * prime;
+        h ^= h >> 29;
+    };
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        take(word);
+    }
+    if (i < n) {
+        std::uint64_t word = 0;
+        for (std::size_t k = 0; i + k < n; ++k)
+            word |= std::uint64_t{static_cast<unsigned char>(bytes[i + k])} << (8 * k);
+        take(word);
+    }
+    return (h ^ n) * prime;
+}
+
+// The seed the store's hashes start from.
+constexpr std::uint64_t hashSeed = 1469598103934665603ULL;
