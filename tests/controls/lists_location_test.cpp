@@ -154,6 +154,23 @@ TEST(LocationList, SpaceCyclesTheKindAndDelRemoves) {
     EXPECT_EQ(findObjectName("/b", 0), nullptr);
 }
 
+// Space takes a kind beyond plain, selected and excluded one further: 3
+// (both marks) becomes 4; neither shows a mark or the marked colour.
+TEST(LocationList, SpaceTakesKindThreeToFour) {
+    LocationPage p({{"/a", 0}, {"/both", 3}});
+    EXPECT_EQ(p.row(1, 0, 7), "  /both");
+    EXPECT_EQ(p.attr(2, 1), 0x30);
+    p.list->focusItemNum(1);
+    settingsModified = 0;
+    p.s.key(' ');
+    EXPECT_EQ(objectList->next->firstName->kind, 4);
+    EXPECT_EQ(settingsModified, 1);
+    EXPECT_EQ(p.list->range, 2);
+    p.s.key(kbUp);
+    EXPECT_EQ(p.row(1, 0, 7), "  /both");
+    EXPECT_EQ(p.attr(2, 1), 0x30);
+}
+
 TEST(LocationList, AddObject) {
     LocationPage p({{"/SRV", 1}, {"/home", 0}});
     currentObject = objectList;
