@@ -88,6 +88,7 @@ void excludeMasks(std::string_view text) {
 
 // Removes from the record's chain every name whose kind marks it excluded.
 void dropExcludedNames(ObjectRecord& record) {
+    objectListChanged();
     ObjectName* previous = nullptr;
     for (ObjectName* n = record.firstName; n;) {
         ObjectName* next = n->next;

@@ -1,13 +1,13 @@
 // Keystrokes in the system's own controls on the ncurses terminal: moving
 // the focus and cycling a kind in the location list of 10,000 names (beside
-// a list of 10 names measured in the same run, the baseline), and switching
+// a list of 10 names measured in the same run, the baseline), moving near
+// the head and far down a list of 100,000 names in turns, and switching
 // notebook pages. Time per key, and the bytes sent to the terminal per key
 // beside the cells that changed on the screen.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
-
-#include <vector>
 
 #include "terminal_session.h"
 #include "tests/controls/tools/demo_book.h"
@@ -15,14 +15,15 @@
 
 namespace {
 
+// Replaces the profile by n records of one name each, "/srv/data/00000" on.
 void loadNumberedPlaces(int n) {
-    std::vector<DemoPlace> places;
+    DemoProfile profile;
     char name[32];
     for (int i = 0; i < n; ++i) {
         std::snprintf(name, sizeof name, "/srv/data/%05d", i);
-        places.push_back({name, 0});
+        profile.record();
+        profile.name(name, 0);
     }
-    loadDemoPlaces(places);
 }
 
 class ControlsApp : public TApplication {
@@ -80,6 +81,41 @@ void BM_LocationListMove(benchmark::State& state) {
     pressKeys(state, true, [](long i) { return i % 2 ? kbUp : kbDown; });
 }
 BENCHMARK(BM_LocationListMove)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Down and Up at entry 10 and at entry 30,000 of a profile of 100,000
+// places, in turns in each iteration: the time per key near the head
+// (near_us, the baseline), far from it (far_us) and their ratio.
+void BM_LocationListNearAndFar(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    Bench b(100000);
+    if (!b.app) {
+        state.SkipWithError("terminal did not open");
+        return;
+    }
+    b.app->key(kbTab);
+    b.app->key(kbTab);
+    const short places[2] = {10, 30000};
+    Clock::duration spent[2] = {};
+    for (auto _ : state) {
+        for (int p = 0; p < 2; ++p) {
+            b.app->d.list->focusItemNum(places[p]);
+            b.term.flush();
+            const Clock::time_point start = Clock::now();
+            b.app->key(kbDown);
+            b.term.flush();
+            b.app->key(kbUp);
+            b.term.flush();
+            spent[p] += Clock::now() - start;
+        }
+    }
+    const double keys = 2.0 * double(state.iterations());
+    const double near = std::chrono::duration<double, std::micro>(spent[0]).count() / keys;
+    const double far = std::chrono::duration<double, std::micro>(spent[1]).count() / keys;
+    state.counters["near_us"] = near;
+    state.counters["far_us"] = far;
+    state.counters["ratio"] = near > 0 ? far / near : 0;
+}
+BENCHMARK(BM_LocationListNearAndFar)->Unit(benchmark::kMicrosecond);
 
 // Space cycles the focused location: plain, selected, excluded, plain.
 void BM_LocationListSpace(benchmark::State& state) {

@@ -8,13 +8,14 @@
 // colours the terminal has from the last update count), runs of blanks
 // erased in one sequence where that is shorter, the characters in UTF-8, and
 // the cursor put where the focused control wants it (shown or hidden as it
-// wants). Also what one idle second sends.
+// wants). Also a menu opened and closed, and what one idle second sends.
 // The terminal is an xterm-256color of 80 x 25 writing into a file.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "controls/selection.h"
 #include "store/startup.h"
 #include "terminal_session.h"
+#include "tv/menus.h"
 #include "tv/ncterm.h"
 #include "tv/screen.h"
 
@@ -152,13 +154,35 @@ long minimalBytes(const std::vector<TScreenCell>& before, const std::vector<TScr
     return bytes;
 }
 
+// The settings editor whose keys inside a modal loop (a menu's) come from
+// a list; before each, waiting() runs, as the loop's update before it waits.
+class ScriptedEditor : public TRUX32TVPrg {
+public:
+    ScriptedEditor()
+        : TProgInit(&TRUX32TVPrg::initStatusLine, &TRUX32TVPrg::initMenuBar, &TRUX32TVPrg::initDeskTop),
+          TRUX32TVPrg("", "") {}
+    void getEvent(TEvent& event) override {
+        if (pending.what != evNothing || keys.empty()) {
+            TRUX32TVPrg::getEvent(event);
+            return;
+        }
+        if (waiting) waiting();
+        event = TEvent{};
+        event.what = evKeyDown;
+        event.keyDown.keyCode = keys.front();
+        keys.erase(keys.begin());
+    }
+    std::vector<ushort> keys;
+    std::function<void()> waiting;
+};
+
 // The settings editor on a terminal that writes into a file.
 class Session {
 public:
     Session() {
         homeDir = "/nonexistent";  // no per-user profile
         if (!terminal.ok()) return;
-        app = new TRUX32TVPrg("", "");
+        app = new ScriptedEditor;
         app->redraw();
         terminal.flush();
         shown.assign(TScreen::screenBuffer, TScreen::screenBuffer + TScreen::screenWidth * TScreen::screenHeight);
@@ -183,22 +207,26 @@ public:
         app->handleEvent(e);
         update();
     }
-    // Adds the bytes sent, the cells changed and the cheapest cost of them.
-    void update() {
+    // One update; when counted, adds the bytes sent, the cells changed and
+    // the cheapest cost of them.
+    void update(bool counted = true) {
         long start = terminal.written();
-        cells += terminal.flush();
-        bytes += terminal.written() - start;
+        long changed = terminal.flush();
         std::vector<TScreenCell> now(TScreen::screenBuffer,
                                      TScreen::screenBuffer + TScreen::screenWidth * TScreen::screenHeight);
         int x, y;
         bool cursorShown = terminal.terminal()->shownCursor(x, y);
-        minimal += minimalBytes(shown, now, TScreen::screenWidth, state, x, y, cursorShown);
+        long cheapest = minimalBytes(shown, now, TScreen::screenWidth, state, x, y, cursorShown);
         shown = now;
+        if (!counted) return;
+        cells += changed;
+        bytes += terminal.written() - start;
+        minimal += cheapest;
     }
     void restartCounts() { bytes = cells = minimal = 0; }
 
     TerminalSession terminal;
-    TRUX32TVPrg* app = nullptr;
+    ScriptedEditor* app = nullptr;
     long bytes = 0, cells = 0, minimal = 0;
     std::vector<TScreenCell> shown;  // what the terminal shows
     TerminalState state;              // its cursor and colours, for the cheapest update
@@ -258,6 +286,30 @@ void BM_SwitchPage(benchmark::State& state) {
     report(state, s);
 }
 BENCHMARK(BM_SwitchPage)->Unit(benchmark::kMicrosecond);
+
+// Alt with a menu's letter (state.range(0): 0 File, 1 Settings) opens it
+// and Esc closes it; with state.range(1) 0 the opening update is counted,
+// with 1 the closing one.
+void BM_Menu(benchmark::State& state) {
+    Session s;
+    if (!s.ok()) {
+        state.SkipWithError("terminal did not open");
+        return;
+    }
+    const ushort open = state.range(0) == 0 ? kbAltF : kbAltE;
+    const bool opening = state.range(1) == 0;
+    s.app->waiting = [&] { s.update(opening); };
+    for (auto _ : state) {
+        s.app->keys = {kbEsc};
+        TEvent e{};
+        e.what = evKeyDown;
+        e.keyDown.keyCode = open;
+        s.app->handleEvent(e);
+        s.update(!opening);
+    }
+    report(state, s);
+}
+BENCHMARK(BM_Menu)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMicrosecond);
 
 // One second without input: five wake-ups, each the idle step and an
 // update; the clock's changed digits are all that is sent.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "controls/filedialog.h"
@@ -38,6 +39,9 @@ TDirListBoxs::TDirListBoxs(const TRect& bounds, TScrollBar* aScrollBar)
 
 void TDirListBoxs::showDirs(TDirCollection* dirs) {
     size_t indent = 0;
+    // Where the last entry's three glyph bytes start in its text (the root
+    // has none); the name follows them.
+    size_t glyphAt = std::string::npos;
     // The path's components: the root without glyph, then each one a step further in.
     addEntry(dirs, "/", "");
     size_t pos = 1;
@@ -47,6 +51,7 @@ void TDirListBoxs::showDirs(TDirCollection* dirs) {
             end = dir.size();
         if (end > pos) {
             addEntry(dirs, std::string(indent, ' ') + pathDir + dir.substr(pos, end - pos), dir.substr(0, end));
+            glyphAt = indent;
             indent += 2;
         }
         pos = end + 1;
@@ -64,21 +69,27 @@ void TDirListBoxs::showDirs(TDirCollection* dirs) {
             if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
                 continue;
             addEntry(dirs, std::string(indent, ' ') + (first ? firstDir : middleDir) + e->d_name, path);
+            glyphAt = indent;
             first = false;
         }
         ::closedir(d);
     }
 
-    // The last entry closes the tree.
-    std::string& last = dirs->at(dirs->getCount() - 1)->displayText;
-    const size_t corner = last.find(graphics[0]);
-    if (corner != std::string::npos) {
-        for (size_t i = corner + 1; i < corner + 3 && i < last.size(); ++i)
-            last[i] = graphics[2];
+    // The last entry closes the tree: └ in its glyphs is followed by ──,
+    // else its ├ becomes └. A name's bytes that equal a glyph stay as they
+    // are: only the glyph columns are looked at.
+    if (glyphAt == std::string::npos)
+        return;
+    char* glyphs = &dirs->at(dirs->getCount() - 1)->displayText[glyphAt];
+    const std::string_view shown(glyphs, 3);
+    const size_t corner = shown.find(graphics[0]);
+    if (corner != std::string_view::npos) {
+        for (size_t i = corner + 1; i < shown.size(); ++i)
+            glyphs[i] = graphics[2];
     } else {
-        const size_t tee = last.find(graphics[1]);
-        if (tee != std::string::npos)
-            last[tee] = graphics[0];
+        const size_t tee = shown.find(graphics[1]);
+        if (tee != std::string_view::npos)
+            glyphs[tee] = graphics[0];
     }
 }
 

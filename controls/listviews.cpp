@@ -10,14 +10,14 @@
 #include "store/modified.h"
 #include "tv/util.h"
 
-namespace {
-
 // The shown entries of objectList in order: records in list order, each
 // record's chain from its first name.
-class ShownEntries {
+class TListViews::Entries {
 public:
-    ShownEntries(int lo, int hi) : lo_(lo), hi_(hi), record_(objectList), name_(nullptr) {
-        name_ = record_ ? record_->firstName : nullptr;
+    // From the head of objectList.
+    Entries(int lo, int hi) : Entries(lo, hi, objectList, objectList ? objectList->firstName : nullptr) {}
+    // From the name of a record on (no record: at the end).
+    Entries(int lo, int hi, ObjectRecord* record, ObjectName* name) : lo_(lo), hi_(hi), record_(record), name_(name) {
         settle();
     }
     ObjectName* name() const { return name_; }
@@ -45,6 +45,8 @@ private:
     ObjectName* name_;
 };
 
+namespace {
+
 // One column of the newspaper layout: its first entry, how many entries it
 // holds and its width (at least 4, or the view's width when that is 3 or
 // less; each name widens it to its length + 4).
@@ -52,19 +54,24 @@ struct Column {
     int first, entries, width;
 };
 
-// Walks the columns from entry top; visit(column) returns false to stop.
-template <class Visit>
-void walkColumns(ShownEntries& e, int top, int range, int perColumn, int viewWidth, Visit visit) {
+// Walks the columns from entry top, e standing at it: entry(index, row, name)
+// for each entry of a column, then column(c), which returns false to stop.
+template <class Entries, class Entry, class Visit>
+void walkColumns(Entries& e, int top, int range, int perColumn, int viewWidth, Entry entry, Visit column) {
     int index = top;
-    while (index < range && e.name()) {
+    while (index < range && e.name() && perColumn > 0) {
         Column c{index, 0, viewWidth <= 3 ? viewWidth : 4};
         for (int r = 0; r < perColumn && index < range && e.name(); ++r, ++index, e.next()) {
+            entry(index, r, e.name());
             c.width = std::max(c.width, int(e.name()->name.size()) + 4);
             ++c.entries;
         }
-        if (!visit(c)) return;
+        if (!column(c)) return;
     }
 }
+
+// For walks that look at the columns only.
+void anyEntry(int, int, const ObjectName*) {}
 
 }  // namespace
 
@@ -77,7 +84,8 @@ TListViews::TListViews(const TRect& bounds, TScrollBar* aScrollBar, short aRows,
       range(0),
       topItem(0),
       focused(0),
-      rows(ushort(aRows)) {
+      rows(ushort(aRows)),
+      placesVersion(objectListVersion()) {
     state |= sfVisible | sfExposed;
     options |= ofSelectable | ofFirstClick | ofBuffered;
     eventMask |= evBroadcast;
@@ -96,17 +104,33 @@ TPalette& TListViews::getPalette() const { return palette; }
 
 int TListViews::columnRows() const { return std::max(1, rows != 0 ? int(rows) : int(size.y)); }
 
+TListViews::Entries TListViews::entriesFrom(int index) const {
+    if (index < 0) return Entries(kindLo, kindHi, nullptr, nullptr);
+    if (placesVersion != objectListVersion()) {
+        places.clear();
+        placesVersion = objectListVersion();
+    }
+    // From the last remembered place at or before the entry, remembering
+    // the places passed on the way that are not known yet.
+    const size_t from = places.empty() ? 0 : std::min(size_t(index / placeStep), places.size() - 1);
+    Entries e = places.empty() ? Entries(kindLo, kindHi)
+                               : Entries(kindLo, kindHi, places[from].record, places[from].name);
+    for (int at = int(from) * placeStep; e.name(); ++at, e.next()) {
+        if (at % placeStep == 0 && size_t(at / placeStep) == places.size()) places.push_back({e.record(), e.name()});
+        if (at == index) break;
+    }
+    return e;
+}
+
 ObjectName* TListViews::entryAt(int index, ObjectRecord** record) const {
-    if (index < 0) return nullptr;
-    ShownEntries e(kindLo, kindHi);
-    e.skip(index);
+    Entries e = entriesFrom(index);
     if (record) *record = e.record();
     return e.name();
 }
 
 int TListViews::countShown() const {
     int n = 0;
-    for (ShownEntries e(kindLo, kindHi); e.name(); e.next()) ++n;
+    for (Entries e(kindLo, kindHi); e.name(); e.next()) ++n;
     return n;
 }
 
@@ -120,45 +144,40 @@ void TListViews::draw() {
     const ushort Fc = getColor(3) & 0xFF, M = getColor(4) & 0xFF;
     fillCells(0, ' ', N, cells.size, cells);
 
-    ShownEntries e(kindLo, kindHi);
-    e.skip(topItem);
-    int index = topItem, x = 0;
-    while (index < range && e.name()) {
-        // Columns that start at the right edge show nothing; the walk goes
-        // on only while the focused entry may still lie ahead.
-        if (x + 2 >= w && index > focused) break;
-        int width = w <= 3 ? w : 4;
-        for (int r = 0; r < h && index < range && e.name(); ++r, ++index, e.next()) {
-            const ObjectName* n = e.name();
-            ushort color = N;
-            if (active && index == focused) {
-                color = Fc;
-                setCursor(x + 1, r);
-            } else if (n->kind == 1 || n->kind == 2) {
-                color = M;
-            }
-            width = std::max(width, int(n->name.size()) + 4);
-            if (x + 2 < w) {
-                const size_t at = size_t(r) * size_t(w);
-                fillCells(at + size_t(x), n->kind == 1 ? '+' : n->kind == 2 ? '-' : ' ', color, 1, cells);
-                const size_t len = std::min(n->name.size(), size_t(w - x - 2));
-                for (size_t k = 0; k < len; ++k) {
-                    const char c = n->name[k] == '~' ? ' ' : n->name[k];
-                    fillCells(at + size_t(x) + 2 + k, c, color, 1, cells);
-                }
+    int x = 0;  // where the column being walked starts
+    auto entry = [&](int index, int r, const ObjectName* n) {
+        ushort color = N;
+        if (active && index == focused) {
+            color = Fc;
+            setCursor(x + 1, r);
+        } else if (n->kind == 1 || n->kind == 2) {
+            color = M;
+        }
+        if (x + 2 < w) {
+            const size_t at = size_t(r) * size_t(w);
+            fillCells(at + size_t(x), n->kind == 1 ? '+' : n->kind == 2 ? '-' : ' ', color, 1, cells);
+            const size_t len = std::min(n->name.size(), size_t(w - x - 2));
+            for (size_t k = 0; k < len; ++k) {
+                const char c = n->name[k] == '~' ? ' ' : n->name[k];
+                fillCells(at + size_t(x) + 2 + k, c, color, 1, cells);
             }
         }
-        x += width;
-    }
+    };
+    // Columns that start at the right edge show nothing; the walk goes on
+    // only while the focused entry may still lie ahead.
+    Entries e = entriesFrom(topItem);
+    walkColumns(e, topItem, range, h, w, entry, [&](const Column& c) {
+        x += c.width;
+        return x + 2 < w || c.first + c.entries <= focused;
+    });
     writeCells(0, 0, w, h, cells, this);
 }
 
 int TListViews::indexAt(TPoint p) {
     if (!getExtent().contains(p)) return -1;
     int result = -1, x = 0;
-    ShownEntries e(kindLo, kindHi);
-    e.skip(topItem);
-    walkColumns(e, topItem, range, size.y, size.x, [&](const Column& c) {
+    Entries e = entriesFrom(topItem);
+    walkColumns(e, topItem, range, size.y, size.x, anyEntry, [&](const Column& c) {
         if (p.x >= x && p.x < x + c.width) {
             result = c.first + p.y;
             return false;
@@ -179,9 +198,8 @@ void TListViews::focusItem(short item) {
     } else {
         const int w = size.x;
         int S = 0;
-        ShownEntries e(kindLo, kindHi);
-        e.skip(topItem);
-        walkColumns(e, topItem, range, size.y, w, [&](const Column& c) {
+        Entries e = entriesFrom(topItem);
+        walkColumns(e, topItem, range, size.y, w, anyEntry, [&](const Column& c) {
             S += c.width;
             const int n = c.first + c.entries;
             if (S > w && i >= n) {
@@ -209,6 +227,7 @@ void TListViews::cycleKind(short i) {
     ObjectName* n = entryAt(i);
     if (!n) return;
     n->kind = n->kind == 2 ? 0 : uchar(n->kind + 1);
+    if (!shown(n)) objectListChanged();  // the entries after it move up
     settingsModified = 1;
 }
 

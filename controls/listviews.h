@@ -1,12 +1,15 @@
 // The list of scan locations: the names of every record of objectList whose
 // kind lies in [kindLo, kindHi], in newspaper columns, marked "+" when
 // selected and "-" when excluded. It keeps no copy of the names: every
-// operation walks objectList again, and only the count of shown entries
-// (range) is kept, which addObject(0, null, 0) refreshes after the profile
-// was replaced. Every change it makes sets settingsModified.
+// operation walks objectList again, from the remembered place of every 32nd
+// entry (found again after any change of the list), and only the count of
+// shown entries (range) is kept, which addObject(0, null, 0) refreshes after
+// the profile was replaced. Every change it makes sets settingsModified.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "controls/drawing.h"
 #include "store/profile.h"
@@ -73,7 +76,25 @@ public:
     TCellBuffer cells;
 
 private:
+    class Entries;  // a walk over the shown entries (listviews.cpp)
+    // Where a shown entry stands: its record and its name.
+    struct Place {
+        ObjectRecord* record;
+        ObjectName* name;
+    };
+
     bool shown(const ObjectName* n) const { return n->kind >= kindLo && n->kind <= kindHi; }
+    // The walk from entry index on (at its end when there is no such
+    // entry). It starts at the nearest remembered place before the entry,
+    // not at the head of objectList.
+    Entries entriesFrom(int index) const;
     ObjectName* entryAt(int index, ObjectRecord** record = nullptr) const;
     int columnRows() const;
+
+    // The places of entries 0, placeStep, 2 * placeStep, ... as far as walks
+    // have come, found under objectListVersion() placesVersion; any change
+    // of objectList gives a new version, and they are found again.
+    static constexpr int placeStep = 32;
+    mutable std::vector<Place> places;
+    mutable std::uint64_t placesVersion;
 };

@@ -11,6 +11,8 @@ ObjectRecord* currentObject = nullptr;
 
 namespace {
 
+std::uint64_t listVersion = 0;
+
 char foldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
@@ -35,6 +37,10 @@ std::string_view comparableName(std::string_view name) {
     if (!name.empty() && name.back() == '\\') name.remove_suffix(1);
     return name;
 }
+
+std::uint64_t objectListVersion() { return listVersion; }
+
+void objectListChanged() { ++listVersion; }
 
 std::uint8_t disinfImpossibleCode(std::uint8_t ifDisinfImpossible) {
     switch (ifDisinfImpossible) {
@@ -95,6 +101,7 @@ int copyObjectSettings(ObjectRecord* d, const ObjectRecord* s) {
 
 int appendObjectRecord(ObjectRecord* record) {
     if (!record) return 0;
+    objectListChanged();
     record->next = nullptr;
     if (!objectList) {
         objectList = record;
@@ -127,6 +134,7 @@ int sameObjectSettings(const ObjectRecord* a, const ObjectRecord* b) {
 }
 
 int setProfileDefaults() {
+    objectListChanged();
     while (objectList) {
         ObjectRecord* next = objectList->next;
         delete objectList;
@@ -209,6 +217,7 @@ int addObjectName(ObjectRecord* record, std::string_view name, std::int32_t clas
     if (findObjectName(name, classCode, &entry)) {
         if (entry->kind & kind) return 0;
         entry->kind = static_cast<std::uint8_t>(entry->kind | kind);
+        objectListChanged();
         return 1;
     }
     if (!record) return 0;
@@ -217,6 +226,7 @@ int addObjectName(ObjectRecord* record, std::string_view name, std::int32_t clas
     added->name.assign(name.data(), name.size());
     added->classCode = classCode;
     added->kind = kind;
+    objectListChanged();
     if (record->lastName)
         record->lastName->next = added;
     else
@@ -230,12 +240,14 @@ int addPath(ObjectRecord* record, std::string_view name, std::uint8_t kind) {
 }
 
 void setSelectedKind(std::uint8_t kind) {
+    objectListChanged();
     for (ObjectRecord* r = objectList; r; r = r->next)
         for (ObjectName* n = r->firstName; n; n = n->next)
             if (n->kind & 1) n->kind = kind;
 }
 
 void setKindByClass(int group, std::uint8_t kind) {
+    objectListChanged();
     for (ObjectRecord* r = objectList; r; r = r->next)
         for (ObjectName* n = r->firstName; n; n = n->next) {
             bool member = (group == 1 && (n->classCode == 0x30 || n->classCode == 0x40)) ||
@@ -254,6 +266,7 @@ void removeObjectName(ObjectRecord* record, ObjectName* entry) {
         n = n->next;
     }
     if (!n) return;
+    objectListChanged();
     (previous ? previous->next : record->firstName) = entry->next;
     if (record->lastName == entry) record->lastName = previous;
     delete entry;
@@ -263,6 +276,7 @@ void releaseNameChain(ObjectRecord* record) { truncateNameChain(record, nullptr)
 
 void truncateNameChain(ObjectRecord* record, ObjectName* keepLast) {
     if (!record) return;
+    objectListChanged();
     ObjectName* n = keepLast ? keepLast->next : record->firstName;
     while (n) {
         ObjectName* next = n->next;

@@ -145,6 +145,14 @@ extern ProfileSettingsBlock ProfileSettings;
 extern ObjectRecord* objectList;     // head record; never empty after setProfileDefaults
 extern ObjectRecord* currentObject;  // record being filled or edited; owns nothing
 
+// A number that changes whenever the operations below add, release, link or
+// unlink a record or a name of objectList or change a name's kind. A view
+// that remembers where entries stand in the list trusts what it remembers
+// only while the number is the one it found them under.
+std::uint64_t objectListVersion();
+// For code that links, unlinks or re-kinds names itself.
+void objectListChanged();
+
 // Records ------------------------------------------------------------------
 
 // A new, unlinked record with the record defaults and no names; null when

@@ -398,6 +398,7 @@ void postPass() {
         rebuildActionCode(*r);
     }
     currentObject = nullptr;
+    objectListChanged();  // the records and names linked here and while reading
 }
 
 }  // namespace

@@ -112,7 +112,9 @@ struct TNcursesTerminal::Glyph {
 // The terminal's sequences for screen updates, and what the terminal holds:
 // the cursor, the attribute of the last cell written, the line set.
 struct TNcursesTerminal::Writer {
-    const char *cup = nullptr, *hpa = nullptr, *cuf = nullptr, *cuf1 = nullptr, *cub1 = nullptr, *cr = nullptr;
+    const char *cup = nullptr, *hpa = nullptr, *vpa = nullptr, *cuf = nullptr;
+    std::string cuf1, cub1, cuu1, cud1, cr;  // without delays; empty: the terminal has none
+    std::vector<std::string> hpaSeqs, vpaSeqs, cufSeqs;  // hpa, vpa and cuf by their parameter, once made
     const char *ech = nullptr, *sgr0 = nullptr, *setaf = nullptr, *setab = nullptr;
     const char *bold = nullptr, *dim = nullptr, *smul = nullptr, *rev = nullptr;
     const char *smacs = nullptr, *rmacs = nullptr, *civis = nullptr, *cnorm = nullptr, *op = nullptr;

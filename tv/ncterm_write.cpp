@@ -49,16 +49,33 @@ std::string unpadded(const char* s) {
     return r;
 }
 
+// The sequence of a capability with one parameter, made once for each
+// value and kept in seqs.
+const std::string& withParameter(std::vector<std::string>& seqs, const char* cap, int value) {
+    if (seqs.size() <= static_cast<size_t>(value))
+        seqs.resize(static_cast<size_t>(value) + 1);
+    std::string& s = seqs[static_cast<size_t>(value)];
+    if (s.empty())
+        s = unpadded(tiparm(cap, value));
+    return s;
+}
+
 }  // namespace
 
 void TNcursesTerminal::buildWriter() {
     Writer& w = impl_->writer;
+    w.hpaSeqs.clear();
+    w.vpaSeqs.clear();
+    w.cufSeqs.clear();
     w.cup = capString("cup");
     w.hpa = capString("hpa");
+    w.vpa = capString("vpa");
     w.cuf = capString("cuf");
-    w.cuf1 = capString("cuf1");
-    w.cub1 = capString("cub1");
-    w.cr = capString("cr");
+    w.cuf1 = unpadded(capString("cuf1"));
+    w.cub1 = unpadded(capString("cub1"));
+    w.cuu1 = unpadded(capString("cuu1"));
+    w.cud1 = unpadded(capString("cud1"));
+    w.cr = unpadded(capString("cr"));
     w.ech = capString("ech");
     w.sgr0 = capString("sgr0");
     w.setaf = capString("setaf");
@@ -100,26 +117,54 @@ void TNcursesTerminal::moveTo(int x, int y) {
     if (w.x == x && w.y == y)
         return;
     std::string best = unpadded(tiparm(w.cup, y, x));
-    if (w.x >= 0 && w.y == y) {
-        auto consider = [&](const std::string& s) {
-            if (!s.empty() && s.size() < best.size())
-                best = s;
-        };
-        if (x == 0 && w.cr)
-            consider(unpadded(w.cr));
+    // Takes prefix and then rest when that is shorter.
+    auto consider = [&](const std::string& prefix, const std::string& rest) {
+        if (prefix.size() + rest.size() < best.size())
+            best = prefix + rest;
+    };
+    // To column to along the row from column from, after prefix (the way
+    // to that row, not empty when from is to).
+    auto along = [&](const std::string& prefix, int from, int to) {
+        if (prefix.size() >= best.size())
+            return;
+        if (from == to)
+            consider(prefix, "");
+        if (to == 0 && !w.cr.empty())
+            consider(prefix, w.cr);
         if (w.hpa)
-            consider(unpadded(tiparm(w.hpa, x)));
-        std::string back = unpadded(w.cub1);
-        if (x < w.x && !back.empty() && (w.x - x) * back.size() < best.size()) {
-            std::string s;
-            for (int i = x; i < w.x; ++i)
-                s += back;
-            consider(s);
+            consider(prefix, withParameter(w.hpaSeqs, w.hpa, to));
+        if (to < from && !w.cub1.empty() && prefix.size() + (from - to) * w.cub1.size() < best.size()) {
+            best = prefix;
+            for (int i = to; i < from; ++i)
+                best += w.cub1;
         }
-        if (x == w.x + 1 && w.cuf1)
-            consider(unpadded(w.cuf1));
-        if (x > w.x && w.cuf)
-            consider(unpadded(tiparm(w.cuf, x - w.x)));
+        if (to == from + 1 && !w.cuf1.empty())
+            consider(prefix, w.cuf1);
+        if (to > from && w.cuf)
+            consider(prefix, withParameter(w.cufSeqs, w.cuf, to - from));
+    };
+    if (w.x >= 0) {  // the cursor is where we put it
+        if (y == w.y) {
+            along("", w.x, x);
+        } else {
+            // Another row in the same column, then along it.
+            if (w.vpa)
+                along(withParameter(w.vpaSeqs, w.vpa, y), w.x, x);
+            if (y == w.y - 1 && !w.cuu1.empty())
+                along(w.cuu1, w.x, x);
+            // Rows further down: a carriage return, then a line down for
+            // each. The downs start above the target row, so never on the
+            // last row, where a line feed scrolls the screen; and after the
+            // carriage return, a line feed that the line discipline sends
+            // as a new line lands in column 0 alike.
+            if (y > w.y && y < rows_ && !w.cr.empty() && !w.cud1.empty() &&
+                w.cr.size() + size_t(y - w.y) * w.cud1.size() < best.size()) {
+                std::string down = w.cr;
+                for (int i = w.y; i < y; ++i)
+                    down += w.cud1;
+                along(down, 0, x);
+            }
+        }
     }
     w.buf += best;
     w.x = x;

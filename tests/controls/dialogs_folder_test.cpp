@@ -110,6 +110,31 @@ TEST_F(FolderDialogTest, TreeOfRootAndOfFoldersWithoutSubfolders) {
     }
 }
 
+// KOI8-R names whose bytes equal the tree glyphs └ (0x84) and ├ (0x86):
+// closing the last entry looks at its glyph columns only, so whichever of
+// the two subfolders comes last, both names show whole on the screen.
+TEST_F(FolderDialogTest, NamesHoldingGlyphBytesShowWhole) {
+    const std::string folder = tmp / "koi8";
+    const std::set<std::string> names = {"\xC6\x84\xC1\x86", "\xD4\x86\x84\xCB"};
+    mkdir(folder.c_str(), 0755);
+    for (const std::string& n : names) mkdir((folder + "/" + n).c_str(), 0755);
+    TChDirDialogs* d = dialogIn(folder);
+    const std::vector<std::string> got = texts(d->dirList);
+    const size_t own = components(folder).size();
+    ASSERT_EQ(got.size(), own + 2);
+    const std::string indent(2 * (own - 1), ' ');
+    std::set<std::string> shown;
+    for (size_t i = own; i < got.size(); ++i) {
+        const std::string glyph = i == own ? firstDir : lastDir;
+        EXPECT_EQ(got[i].substr(0, indent.size() + 3), indent + glyph) << i;
+        shown.insert(got[i].substr(indent.size() + 3));
+        // The tree's rows start at column 3, row 6 of the dialog, below the menu line.
+        const std::string row = term->rowText(1 + d->origin.y + 6 + int(i)).substr(size_t(d->origin.x) + 3, 29);
+        EXPECT_EQ(row.substr(0, got[i].size()), got[i]) << i;
+    }
+    EXPECT_EQ(shown, names);
+}
+
 TEST_F(FolderDialogTest, LayoutAndDrawnTree) {
     const std::string folder = tmp / "ti~lde";
     TChDirDialogs* d = dialogIn(folder);

@@ -1,6 +1,7 @@
 // The scan-location list on the headless screen, over the profile in memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -153,6 +154,23 @@ TEST(LocationList, SpaceCyclesTheKindAndDelRemoves) {
     EXPECT_EQ(findObjectName("/b", 0), nullptr);
 }
 
+// Space takes a kind beyond plain, selected and excluded one further: 3
+// (both marks) becomes 4; neither shows a mark or the marked colour.
+TEST(LocationList, SpaceTakesKindThreeToFour) {
+    LocationPage p({{"/a", 0}, {"/both", 3}});
+    EXPECT_EQ(p.row(1, 0, 7), "  /both");
+    EXPECT_EQ(p.attr(2, 1), 0x30);
+    p.list->focusItemNum(1);
+    settingsModified = 0;
+    p.s.key(' ');
+    EXPECT_EQ(objectList->next->firstName->kind, 4);
+    EXPECT_EQ(settingsModified, 1);
+    EXPECT_EQ(p.list->range, 2);
+    p.s.key(kbUp);
+    EXPECT_EQ(p.row(1, 0, 7), "  /both");
+    EXPECT_EQ(p.attr(2, 1), 0x30);
+}
+
 TEST(LocationList, AddObject) {
     LocationPage p({{"/SRV", 1}, {"/home", 0}});
     currentObject = objectList;
@@ -258,6 +276,123 @@ TEST(LocationList, ThousandsOfNames) {
     p.s.key(kbDel);
     EXPECT_EQ(p.list->range, 4999);
     EXPECT_EQ(p.list->focused, 0);
+}
+
+// A profile longer than the list's 32,767 entries: records of one to three
+// names, names of a kind the list does not show (17) among them, a few
+// records without names, and the name prefix/00004 of kind 16.
+void loadLongProfile(const char* prefix) {
+    DemoProfile profile;
+    char name[32];
+    for (int i = 0; i < 40000; ++i) {
+        if (i % 3 == 0) profile.record();
+        if (i % 1000 == 500) profile.record();  // left without names
+        std::snprintf(name, sizeof name, "%s/%05d", prefix, i);
+        profile.name(name, i == 4 ? 16 : i % 7 == 0 ? 17 : uchar(i % 3));
+    }
+}
+
+// The shown entries, found by a plain walk from the head of objectList.
+std::vector<const ObjectName*> shownFromTheHead() {
+    std::vector<const ObjectName*> shown;
+    for (const ObjectRecord* r = objectList; r; r = r->next)
+        for (const ObjectName* n = r->firstName; n; n = n->next)
+            if (n->kind <= 16) shown.push_back(n);
+    return shown;
+}
+
+// The rows of the 36 x 11 list from entry top, laid out from that walk:
+// columns of 11 entries, each the longest name + 4 wide, a mark, the name
+// cut at the right edge.
+std::vector<std::string> rowsFromTheHead(int top, int range) {
+    const std::vector<const ObjectName*> shown = shownFromTheHead();
+    const int w = 36, h = 11, end = std::min(range, int(shown.size()));
+    std::vector<std::string> rows(h, std::string(w, ' '));
+    for (int first = top, x = 0; first < end && x + 2 < w; first += h) {
+        int width = 4;
+        for (int r = 0; r < h && first + r < end; ++r) {
+            const ObjectName* n = shown[size_t(first + r)];
+            width = std::max(width, int(n->name.size()) + 4);
+            rows[size_t(r)][size_t(x)] = n->kind == 1 ? '+' : n->kind == 2 ? '-' : ' ';
+            rows[size_t(r)].replace(size_t(x) + 2, std::min(n->name.size(), size_t(w - x - 2)), n->name);
+        }
+        x += width;
+    }
+    return rows;
+}
+
+int shownIndexOf(const std::string& name) {
+    const std::vector<const ObjectName*> shown = shownFromTheHead();
+    for (size_t i = 0; i < shown.size(); ++i)
+        if (shown[i]->name == name) return int(i);
+    return -1;
+}
+
+TEST(LocationList, FarEntriesShowWhatAWalkFromTheHeadShows) {
+    LocationPage p({});
+    loadLongProfile("/p");
+    p.list->addObject(0, nullptr, 0);
+    ASSERT_EQ(p.list->range, 0x7FFF) << "indexes stay short";
+    auto expectShown = [&](const std::string& when) {
+        const std::vector<std::string> want = rowsFromTheHead(p.list->topItem, p.list->range);
+        for (int y = 0; y < 11; ++y) EXPECT_EQ(p.row(y), want[size_t(y)]) << when << ", row " << y;
+        // The focused entry is where the cursor is, in the focused colour.
+        const std::vector<const ObjectName*> shown = shownFromTheHead();
+        const TPoint c = p.list->cursor;
+        ASSERT_LT(p.list->focused, shown.size()) << when;
+        const std::string& name = shown[p.list->focused]->name;
+        EXPECT_EQ(p.row(c.y, c.x + 1, int(name.size())), name.substr(0, size_t(std::max(0, 36 - c.x - 1))))
+            << when;
+        EXPECT_EQ(p.attr(c.x + 1, c.y), 0x31) << when;
+        char text[64];
+        p.list->getText(text, short(p.list->focused), 63);
+        EXPECT_EQ(text, name) << when;
+    };
+    p.list->focusItemNum(30000);
+    expectShown("entry 30,000");
+    const ushort keys[] = {kbDown, kbUp, kbUp, kbUp, kbUp, kbUp, kbUp, kbUp, kbUp, kbUp, kbUp, kbUp, kbUp,
+                           kbRight, kbLeft, kbLeft, kbCtrlPgDn, kbHome};
+    for (ushort k : keys) {
+        p.s.key(k);
+        expectShown("after key " + std::to_string(k) + " to " + std::to_string(p.list->focused));
+    }
+
+    // Deletes before the focused entry, through the list and its Del key.
+    p.list->deleteObject("/p/00010");
+    p.list->focusItemNum(30000);
+    expectShown("after a delete");
+    p.s.key(kbDel);
+    p.list->focusItemNum(30000);
+    expectShown("after Del");
+
+    // Adds: a name given to the head record behind the list's back, then
+    // one through the list.
+    addPath(objectList, "/early", 1);
+    p.list->drawView();
+    expectShown("after a name was added to the head record");
+    p.list->addObject(0, "/added", 1);
+    p.list->focusItemNum(30000);
+    expectShown("after an add");
+
+    // Kind changes: one that keeps the entry shown, and 16 -> 17, which
+    // hides it.
+    p.list->focusItemNum(short(shownIndexOf("/p/00001")));
+    p.s.key(' ');
+    p.list->focusItemNum(30000);
+    expectShown("after Space on a shown entry");
+    p.list->focusItemNum(short(shownIndexOf("/p/00004")));
+    p.s.key(' ');
+    EXPECT_EQ(shownIndexOf("/p/00004"), -1);
+    p.list->focusItemNum(30000);
+    expectShown("after Space hid an entry");
+
+    // A load replaces every record: shown right before and after the recount.
+    loadLongProfile("/q");
+    p.list->drawView();
+    expectShown("after a load");
+    p.list->addObject(0, nullptr, 0);
+    p.list->focusItemNum(30000);
+    expectShown("after a load and the recount");
 }
 
 // A record whose only name is deleted keeps valid chain pointers: names added

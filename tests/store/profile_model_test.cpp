@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,37 @@ TEST_F(ProfileModel, TruncateGivesBackTheNamesHeldBefore) {
     releaseNameChain(objectList);
     EXPECT_EQ(objectList->firstName, nullptr);
     EXPECT_EQ(objectList->lastName, nullptr);
+}
+
+// What adds, releases, links, unlinks or re-kinds a record or a name gives
+// the list a new version; a lookup and an add that changes nothing do not.
+TEST_F(ProfileModel, ChangesOfTheListGiveItANewVersion) {
+    addPath(objectList, "/a", 1);
+    addPath(objectList, "/b", 2);
+    ObjectRecord* loose = newObjectRecord();
+    addPath(loose, "/loose", 0);
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        bool changes;
+    } cases[] = {
+        {"find", [] { findObjectName("/a", 0); }, false},
+        {"add a name", [] { addPath(objectList, "/c", 0); }, true},
+        {"add a kind to a name", [] { addPath(objectList, "/C", 2); }, true},
+        {"add a name and kind held already", [] { addPath(objectList, "/c", 2); }, false},
+        {"append a record", [] { appendObjectRecord(newObjectRecord()); }, true},
+        {"select", [] { setSelectedKind(0); }, true},
+        {"kinds by class", [] { setKindByClass(2, 9); }, true},
+        {"remove a name", [] { removeObjectName(objectList, objectList->lastName); }, true},
+        {"truncate", [] { truncateNameChain(objectList, objectList->firstName); }, true},
+        {"free a record", [&] { freeObjectRecord(loose); }, true},
+        {"defaults", [] { setProfileDefaults(); }, true},
+    };
+    for (const auto& c : cases) {
+        const std::uint64_t before = objectListVersion();
+        c.act();
+        EXPECT_EQ(objectListVersion() != before, c.changes) << c.what;
+    }
 }
 
 }  // namespace

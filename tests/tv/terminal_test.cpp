@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -296,6 +297,239 @@ TEST(NcursesTerminal, OutputKeepsToTheTerminalsSequences) {
         EXPECT_NE(out.find("Y" + std::string(c.colours) + "X"), std::string::npos) << testing::PrintToString(out);
         EXPECT_EQ(out.find("$<"), std::string::npos) << testing::PrintToString(out);
     }
+}
+
+// The terminal as an xterm shows the output played on it: the cursor with
+// its pending wrap at the right edge, a line feed on the last row scrolling
+// the screen, the colours and attributes in use, erasing in the background
+// in use.
+class ScreenModel {
+public:
+    struct Cell {
+        unsigned ch = ' ';
+        int fg = -1, bg = -1, flags = 0;  // -1: the terminal's own colour
+    };
+    ScreenModel(int w, int h) : w_(w), h_(h), cells_(static_cast<size_t>(w * h)) {}
+
+    void play(const std::string& out) {
+        for (size_t i = 0; i < out.size();) {
+            const unsigned char c = static_cast<unsigned char>(out[i]);
+            if (c == 0x1B) {
+                i = escape(out, i + 1);
+            } else if (c == '\r') {
+                x_ = 0, wrap_ = false, ++i;
+            } else if (c == '\n') {
+                lineFeed(), wrap_ = false, ++i;
+            } else if (c == '\b') {
+                x_ = std::max(0, x_ - 1), wrap_ = false, ++i;
+            } else {
+                const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+                unsigned u = n == 1 ? c : c & (0x3F >> (n - 1));
+                for (int k = 1; k < n && i + size_t(k) < out.size(); ++k)
+                    u = u << 6 | (static_cast<unsigned char>(out[i + size_t(k)]) & 0x3F);
+                put(u);
+                i += size_t(n);
+            }
+        }
+    }
+    // Where the two differ, as "row, column", or "" when they do not. A
+    // blank's foreground and attributes are not seen.
+    std::string differenceFrom(const ScreenModel& o) const {
+        for (int y = 0; y < h_; ++y)
+            for (int x = 0; x < w_; ++x) {
+                const Cell &a = at(x, y), &b = o.at(x, y);
+                const bool blank = a.ch == ' ' && b.ch == ' ';
+                if (a.ch != b.ch || a.bg != b.bg || (!blank && (a.fg != b.fg || a.flags != b.flags)))
+                    return std::to_string(y) + ", " + std::to_string(x);
+            }
+        return "";
+    }
+    int scrolled = 0;
+
+private:
+    Cell& at(int x, int y) { return cells_[static_cast<size_t>(y * w_ + x)]; }
+    const Cell& at(int x, int y) const { return cells_[static_cast<size_t>(y * w_ + x)]; }
+    Cell blank() const {
+        Cell c;
+        c.bg = bg_;
+        return c;
+    }
+    void lineFeed() {
+        if (y_ < h_ - 1) {
+            ++y_;
+            return;
+        }
+        ++scrolled;
+        cells_.erase(cells_.begin(), cells_.begin() + w_);
+        cells_.insert(cells_.end(), static_cast<size_t>(w_), blank());
+    }
+    void put(unsigned u) {
+        if (wrap_) {
+            x_ = 0, wrap_ = false;
+            lineFeed();
+        }
+        at(x_, y_) = Cell{u, fg_, bg_, flags_};
+        if (x_ == w_ - 1)
+            wrap_ = true;
+        else
+            ++x_;
+    }
+    size_t escape(const std::string& out, size_t i) {
+        if (i < out.size() && out[i] == '(')
+            return i + 2;  // a character set: the text goes out in UTF-8
+        if (i >= out.size() || out[i] != '[')
+            return i + 1;
+        ++i;
+        bool priv = i < out.size() && out[i] == '?';
+        if (priv)
+            ++i;
+        std::vector<int> p(1, 0);
+        bool given = false;
+        for (; i < out.size() && ((out[i] >= '0' && out[i] <= '9') || out[i] == ';'); ++i) {
+            if (out[i] == ';')
+                p.push_back(0);
+            else
+                p.back() = p.back() * 10 + (out[i] - '0'), given = true;
+        }
+        const char f = i < out.size() ? out[i] : 0;
+        const int n = std::max(1, p[0]);
+        if (priv)
+            return i + 1;
+        switch (f) {
+        case 'H': y_ = std::max(1, p[0]) - 1, x_ = p.size() > 1 ? std::max(1, p[1]) - 1 : 0; break;
+        case 'G': x_ = n - 1; break;
+        case 'd': y_ = n - 1; break;
+        case 'A': y_ = std::max(0, y_ - n); break;
+        case 'B': y_ = std::min(h_ - 1, y_ + n); break;
+        case 'C': x_ = std::min(w_ - 1, x_ + n); break;
+        case 'D': x_ = std::max(0, x_ - n); break;
+        case 'X':
+            for (int k = x_; k < std::min(w_, x_ + n); ++k)
+                at(k, y_) = blank();
+            break;
+        case 'J':
+            for (Cell& c : cells_)
+                c = blank();
+            break;
+        case 'm':
+            if (!given)
+                p.assign(1, 0);
+            for (size_t k = 0; k < p.size(); ++k) {
+                const int v = p[k];
+                if (v == 0)
+                    fg_ = bg_ = -1, flags_ = 0;
+                else if (v == 1 || v == 2 || v == 4 || v == 7)
+                    flags_ |= 1 << v;
+                else if (v >= 30 && v <= 37)
+                    fg_ = v - 30;
+                else if (v >= 90 && v <= 97)
+                    fg_ = v - 90 + 8;
+                else if (v == 39)
+                    fg_ = -1;
+                else if (v >= 40 && v <= 47)
+                    bg_ = v - 40;
+                else if (v >= 100 && v <= 107)
+                    bg_ = v - 100 + 8;
+                else if (v == 49)
+                    bg_ = -1;
+                else if ((v == 38 || v == 48) && k + 2 < p.size())
+                    (v == 38 ? fg_ : bg_) = p[k + 2], k += 2;
+            }
+            break;
+        default:
+            break;
+        }
+        wrap_ = false;
+        return i + 1;
+    }
+
+    int w_, h_;
+    std::vector<Cell> cells_;
+    int x_ = 0, y_ = 0;
+    bool wrap_ = false;
+    int fg_ = -1, bg_ = -1, flags_ = 0;
+};
+
+// Boxes of text, lines and blanks in many colours, against every edge and
+// drawn over each other, one update after the other: the moves between
+// rows (carriage return and line feeds, a row up, a row alone) leave the
+// screen as one full draw of the end result leaves it, and nothing scrolls.
+TEST(NcursesTerminal, UpdatesShowWhatOneFullDrawShows) {
+    std::vector<TScreenCell> wanted;
+    std::string updates;
+    int w = 0, h = 0;
+    {
+        PipedTerminal t("xterm-256color");
+        ASSERT_TRUE(t.opened());
+        w = t.term().columns(), h = t.term().rows();
+        t.takeOutput();  // the screen as the library cleared it
+        wanted.assign(static_cast<size_t>(w * h), 0x7190);
+        for (int y = 0; y < h; ++y)
+            t.term().putCells(0, y, &wanted[static_cast<size_t>(y * w)], w);
+        const uchar attrs[] = {0x07, 0x1F, 0x70, 0x30, 0x4E, 0x0F, 0x78, 0x2F, 0x71};
+        const uchar chars[] = {' ', ' ', ' ', 'a', 'Z', 0x80, 0x81, 0x84, 0x90, 0xC1};
+        unsigned seed = 12345;
+        auto next = [&](unsigned n) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 16) % n;
+        };
+        t.term().flush();
+        updates = t.takeOutput();
+        for (int step = 0; step < 300; ++step) {
+            const int bx = int(next(unsigned(w))), by = int(next(unsigned(h)));
+            const int bw = 1 + int(next(unsigned(w - bx))), bh = 1 + int(next(unsigned(std::min(8, h - by))));
+            const uchar attr = attrs[next(sizeof attrs)];
+            for (int y = by; y < by + bh; ++y) {
+                std::vector<TScreenCell> row;
+                for (int x = bx; x < bx + bw; ++x) {
+                    const bool edge = x == bx || x == bx + bw - 1;
+                    row.push_back(static_cast<TScreenCell>(attr << 8 | (edge ? 0x81 : chars[next(sizeof chars)])));
+                    wanted[static_cast<size_t>(y * w + x)] = row.back();
+                }
+                t.term().putCells(bx, y, row.data(), bw);
+            }
+            t.term().setCursor(int(next(unsigned(w))), int(next(unsigned(h))), next(2) == 0);
+            t.term().flush();
+            updates += t.takeOutput();
+        }
+    }
+    PipedTerminal fresh("xterm-256color");
+    ASSERT_TRUE(fresh.opened());
+    fresh.takeOutput();
+    for (int y = 0; y < h; ++y)
+        fresh.term().putCells(0, y, &wanted[static_cast<size_t>(y * w)], w);
+    fresh.term().flush();
+    ScreenModel updated(w, h), drawn(w, h);
+    updated.play(updates);
+    drawn.play(fresh.takeOutput());
+    EXPECT_EQ(updated.differenceFrom(drawn), "");
+    EXPECT_EQ(updated.scrolled, 0);
+    EXPECT_NE(updates.find("\r\n"), std::string::npos) << "rows below are reached by line feeds";
+}
+
+// Rows below at the left edge are reached with a carriage return and line
+// feeds, also into the last row; farther rows with the row alone.
+TEST(NcursesTerminal, RowsBelowAreReachedByCarriageReturnAndLineFeed) {
+    PipedTerminal t("xterm-256color");
+    ASSERT_TRUE(t.opened());
+    const int h = t.term().rows();
+    t.term().flush();
+    t.takeOutput();
+    t.put(0, 3, {'a', 'b'}, 0x70);
+    t.put(0, 4, {'c', 'd'}, 0x70);
+    t.put(0, 6, {'e'}, 0x70);
+    t.put(0, h - 2, {'g'}, 0x70);
+    t.put(0, h - 1, {'h'}, 0x70);
+    t.term().flush();
+    std::string out = t.takeOutput();
+    ASSERT_NE(out.find("ab"), std::string::npos) << testing::PrintToString(out);
+    EXPECT_EQ(out.substr(out.find("ab")), "ab\r\ncd\r\n\ne\033[" + std::to_string(h - 1) + "d\rg\r\nh")
+        << testing::PrintToString(out);
+    t.put(0, 2, {'i'}, 0x70);
+    t.put(1, 2, {'j'}, 0x70);
+    t.put(0, h - 1, {'k'}, 0x70);
+    t.term().flush();
+    EXPECT_EQ(t.takeOutput(), "\033[3d\rij\033[" + std::to_string(h) + "d\rk");
 }
 
 TEST(NcursesTerminal, WritesOutsideTheScreenAreClipped) {

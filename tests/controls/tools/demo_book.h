@@ -27,6 +27,30 @@ inline void loadDemoPlaces(const std::vector<DemoPlace>& places) {
     }
 }
 
+// Builds a profile of many places fast, as a load leaves it: each record
+// linked at the end, and each name linked to the last record without the
+// lookup for it (so every name must differ from all names given before).
+class DemoProfile {
+public:
+    DemoProfile() { setProfileDefaults(); }
+    // The first call takes the head record, each later one a new record.
+    void record() {
+        ObjectRecord* r = tail_ ? newObjectRecord() : objectList;
+        if (tail_) tail_->next = r;
+        tail_ = r;
+    }
+    void name(const std::string& text, uchar kind) {
+        ObjectName* n = new ObjectName();
+        n->name = text;
+        n->kind = kind;
+        (tail_->lastName ? tail_->lastName->next : tail_->firstName) = n;
+        tail_->lastName = n;
+    }
+
+private:
+    ObjectRecord* tail_ = nullptr;
+};
+
 // A 73 x 19 notebook at (1, 1) shaped like the settings pages: the location
 // list with its scroll bar; a radio-button and a check-box list; a second
 // check-box list. Insert it and call focusTab(0).
