@@ -273,8 +273,9 @@ void TViewer::setBufLen(size_t n) {
     delta = curPos = TPoint{0, 0};
     bufLen = buffer ? n : 0;
     curPtr = 0;
-    // Every "\n"-ended line, counted in columns with its "\n", fits in
-    // limit.x with room to spare; lines are counted to the end.
+    // Every line, counted in columns with its line end (its "\n", or the
+    // end of the text for the last line), fits in limit.x with room to
+    // spare; lines are counted to the end.
     long long width = 256, lines = 1;
     const char* b = buffer.get();
     // Two walks side by side, one from "\n" to "\n" and one from tab to tab,
@@ -283,12 +284,10 @@ void TViewer::setBufLen(size_t n) {
     size_t pos = 0;
     while (pos < bufLen) {
         const char* nl = static_cast<const char*>(std::memchr(b + pos, '\n', bufLen - pos));
-        if (nl == nullptr)
-            break;
-        const size_t end = (size_t)(nl - b);
+        const size_t end = nl != nullptr ? (size_t)(nl - b) : bufLen;
         long long cols = 0;
         size_t p = pos;
-        while (nextTab != nullptr && nextTab < nl) {
+        while (nextTab != nullptr && nextTab < b + end) {
             const size_t t = (size_t)(nextTab - b);
             cols = ((cols + (long long)(t - p)) | 7) + 1;
             p = t + 1;
@@ -297,6 +296,8 @@ void TViewer::setBufLen(size_t n) {
         cols += (long long)(end - p);
         if (cols + 1 > width)
             width = std::min(cols + 3, maxColumn);
+        if (nl == nullptr)
+            break;
         ++lines;
         pos = end + 1;
     }

@@ -126,7 +126,8 @@ TEST_F(ViewerTest, LimitCoversTheLongestLine) {
     } cases[] = {
         {std::string(300, 'x') + "\n", 303, 2},
         {std::string(254, 'x') + "\n" + std::string(255, 'y') + "\n", 256, 3},
-        {std::string(900, 'x'), 256, 1},  // a last line without "\n" is not measured
+        {std::string(900, 'x'), 903, 1},  // a last line without "\n" is measured like the others
+        {"a\n" + std::string(300, 'x'), 303, 2},
         {std::string(40, '\t') + "\n", 323, 2},  // tabs count as the columns they fill
         {"a\nb\nc", 256, 3},
     };
@@ -134,6 +135,14 @@ TEST_F(ViewerTest, LimitCoversTheLongestLine) {
         TViewer* v = open(c.text);
         EXPECT_EQ(v->limit, (TPoint{c.width, c.lines})) << c.text.size();
     }
+}
+
+TEST_F(ViewerTest, EndOfALongLastLineWithoutLineEndScrollsIntoView) {
+    TViewer* v = open(std::string(990, 'x') + "0123456789");  // 1,000 characters, no "\n"
+    keys({kbEnd});
+    EXPECT_EQ(cur(), (TPoint{1000, 0}));
+    EXPECT_EQ(row(v, 0, 38), std::string(27, 'x') + "0123456789 ");
+    EXPECT_EQ(term->cursorPos(), v->makeGlobal(TPoint{37, 0}));
 }
 
 TEST_F(ViewerTest, WordStarKeysQuickPrefixAndDeadKeys) {
