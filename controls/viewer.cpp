@@ -326,7 +326,7 @@ void TViewer::setBufLen(size_t n) {
     bufLen = buffer ? n : 0;
     curPtr = 0;
     widest = 256;
-    lines = 1;
+    measuredLines = 1;
     lastLineColumns = 0;
     measure(0, bufLen);
     drawLine = 0;
@@ -357,7 +357,7 @@ void TViewer::measure(size_t from, size_t to) {
         if (nl == nullptr)
             break;
         widest = widthFor(widest, cols);
-        ++lines;
+        ++measuredLines;
         cols = 0;
         p = end + 1;
     }
@@ -365,7 +365,7 @@ void TViewer::measure(size_t from, size_t to) {
     // still lengthen it.
     lastLineColumns = cols;
     limit.x = (int)widthFor(widest, cols);
-    limit.y = (int)std::min<long long>(lines, INT_MAX);
+    limit.y = (int)std::min<long long>(measuredLines, INT_MAX);
 }
 
 // ---- the text model ----

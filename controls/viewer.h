@@ -152,7 +152,8 @@ private:
     void setBarsVisible(Boolean visible);
     void fail(int dialog, const char* reason);
     std::string fileName;
-    long long widest = 256, lines = 1, lastLineColumns = 0;  // measured so far
+    // Measured so far: the widest ended line, the lines, the columns of the last.
+    long long widest = 256, measuredLines = 1, lastLineColumns = 0;
     Boolean restToRead = False;
 };
 
