@@ -39,8 +39,9 @@ Run runInTerminal(const std::vector<std::string>& argv, const Sandbox& box,
 // The settings editor from exec to its first complete screen (the notebook
 // with the Location page drawn: its last button, "A~d~d folder", is part of
 // that paint; and the clock on the menu line), then Alt-X to its exit;
-// beside it, in the same iterations, a classic text-mode message box
-// (dialog --msgbox) from exec to its box, then Enter to its exit. The
+// beside it, in the same iterations and first in every other one, a classic
+// text-mode message box (dialog --msgbox) from exec to its box, then Enter
+// to its exit. The
 // iteration time is the editor's first screen; the counters give the box's,
 // the ratios pair by pair (median, least, greatest) of the first screens
 // and of the whole runs (first screen and quit), and both peak memories.
@@ -48,17 +49,25 @@ void BM_StartupAgainstMessageBox(benchmark::State& state) {
     Sandbox box;
     long peakKb = 0, boxPeakKb = 0;
     std::vector<double> screenRatios, runRatios, boxSeconds;
+    bool editorFirst = true;
     for (auto _ : state) {
-        Run editor = runInTerminal({tezvorelProgram()}, box,
-                                   [](const std::string& s) {
-                                       return s.find("d folder") != std::string::npos && holdsClock(s);
-                                   },
-                                   "\x1bx");
-        Run baseline = runInTerminal({"dialog", "--msgbox", "Quit program without saving?", "8", "40"}, box,
-                                     [](const std::string& s) {
-                                         return s.find("Quit program without saving?") != std::string::npos;
-                                     },
-                                     "\r");
+        // Each goes first in every other pair.
+        Run editor, baseline;
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn == 0) == editorFirst)
+                editor = runInTerminal({tezvorelProgram()}, box,
+                                       [](const std::string& s) {
+                                           return s.find("d folder") != std::string::npos && holdsClock(s);
+                                       },
+                                       "\x1bx");
+            else
+                baseline = runInTerminal({"dialog", "--msgbox", "Quit program without saving?", "8", "40"}, box,
+                                         [](const std::string& s) {
+                                             return s.find("Quit program without saving?") != std::string::npos;
+                                         },
+                                         "\r");
+        }
+        editorFirst = !editorFirst;
         state.SetIterationTime(editor.firstScreen);
         if (!editor.ok || editor.status != 0) {
             state.SkipWithError("the editor did not show its notebook and clock or did not end with 0");
@@ -82,7 +91,7 @@ void BM_StartupAgainstMessageBox(benchmark::State& state) {
     reportSpread(state, "run_to_msgbox", runRatios);
 }
 
-BENCHMARK(BM_StartupAgainstMessageBox)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StartupAgainstMessageBox)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace
 
