@@ -152,9 +152,7 @@ void TRUX32TVPrg::getEvent(TEvent& event) {
         event = pending;
         pending.what = evNothing;
     } else {
-        TScreen::flush();
-        TScreen::terminal()->getEvent(event);
-        handleSystemEvent(event);
+        readTerminalEvent(event);
     }
     if (event.what == evKeyDown && ctrlToArrow(event.keyDown.keyCode) == kbF10) {
         TEvent menu{};

@@ -20,6 +20,7 @@
 #include "store/startup.h"
 #include "tv/msgbox.h"
 #include "tv/program.h"
+#include "tv/screen.h"
 
 TFileDialogs* logDialog = nullptr;
 TChDirDialogs* addFolderDialog = nullptr;
@@ -111,6 +112,9 @@ void viewLog(TProgram& app) {
     if (TView* window = app.validView(new TLogWindow(r, name.c_str(), 0))) {
         logWindow = static_cast<TViewWindow*>(window);
         TProgram::deskTop->insert(logWindow);
+        // The first screen of a large log shows while the rest is read.
+        TScreen::flush();
+        logWindow->viewer->readRest();
     }
 }
 

@@ -1,10 +1,14 @@
-// The log viewer on a 100 MB log: from construction to the first drawn
-// screen, beside reading the same file and counting its lines with a plain
-// read + memchr loop in the same run (counter ratio_to_line_count, goal
-// within 3); the peak memory of a child process that only opens the viewer,
-// beside the file's size (counter peak_over_file_mb, goal a few MB); and
-// moving to the end and back (Ctrl-PgDn, Ctrl-PgUp), which must cost far
-// less than one walk over the text.
+// The log viewer on a 100 MB log: from construction to the whole text read
+// and drawn, beside reading the same file and counting its lines with a
+// plain read + memchr loop in the same run (counter ratio_to_line_count,
+// goal within 3); the peak memory of a child process that only opens the
+// viewer, beside the file's size (counter peak_over_file_mb, goal a few MB);
+// and moving to the end and back (Ctrl-PgDn, Ctrl-PgUp), which must cost far
+// less than one walk over the text. In the built program in a
+// pseudo-terminal: from Enter in the View log dialog to the first screen of
+// the log and to the whole text, beside `wc -l` on the same file in the same
+// iterations (goal for the first screen: within 2), and the program's peak
+// memory beside the file's size (goal: within 16 MB).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -20,6 +24,7 @@
 #include <vector>
 
 #include "controls/viewer.h"
+#include "program_terminal.h"
 #include "tv/headless.h"
 #include "tv/program.h"
 #include "tv/screen.h"
@@ -30,10 +35,26 @@ using Clock = std::chrono::steady_clock;
 
 constexpr size_t logBytes = 100u << 20;
 
+// The text of line i of the log.
+int logLine(char* line, size_t size, long i) {
+    return std::snprintf(line, size, "2026-12-16 14:%02ld:%02ld\t/home/user/files/item%06ld.dat\t%s\n", i / 60 % 60,
+                         i % 60, i, i % 7 == 0 ? "infected: Test.File.A" : "ok");
+}
+
+// The number and extension of the name in line i of the log: a text that
+// the terminal receives whole when the line comes into view (the terminal
+// is sent only what changed, and "item" stays where it was).
+std::string itemName(long i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%06ld.dat", i);
+    return name;
+}
+
 // A log of varied lines, some with tabs, made once per run and removed at
 // the end; beside it an empty log.
 struct LogFile {
     std::string dir, path, empty;
+    long lines = 0;
     LogFile() {
         char tmpl[] = "/tmp/vorel-bench-viewer-XXXXXX";
         if (mkdtemp(tmpl) == nullptr)
@@ -46,10 +67,9 @@ struct LogFile {
         if (f == nullptr)
             return;
         size_t written = 0;
-        for (long i = 0; written < logBytes; ++i) {
+        for (; written < logBytes; ++lines) {
             char line[200];
-            const int n = std::snprintf(line, sizeof line, "2026-12-16 14:%02ld:%02ld\t/home/user/files/item%06ld.dat\t%s\n",
-                                        i / 60 % 60, i % 60, i, i % 7 == 0 ? "infected: Test.File.A" : "ok");
+            const int n = logLine(line, sizeof line, lines);
             std::fwrite(line, 1, (size_t)n, f);
             written += (size_t)n;
         }
@@ -98,16 +118,20 @@ struct Desk {
     Desk() : term(openHeadless(80, 25)), app(std::make_unique<TApplication>()) {}
 };
 
+// Opens the viewer as the program does: its first screen out, then the rest
+// of the log read.
 TViewWindow* openViewer(const std::string& path) {
     TRect r = TProgram::deskTop->getExtent();
     r.grow(-2, -1);
     TViewWindow* w = new TViewWindow(r, path.c_str(), 0);
     TProgram::deskTop->insert(w);
     TScreen::flush();
+    w->viewer->readRest();
+    TScreen::flush();
     return w;
 }
 
-void BM_ViewerOpenToFirstScreen(benchmark::State& state) {
+void BM_ViewerOpenToWholeText(benchmark::State& state) {
     const std::string& path = logFile();
     Desk desk;
     double baseline = 0, viewer = 0;
@@ -129,7 +153,7 @@ void BM_ViewerOpenToFirstScreen(benchmark::State& state) {
     state.counters["ratio_to_line_count"] = baseline > 0 ? viewer / baseline : 0;
     state.counters["lines"] = (double)lines;
 }
-BENCHMARK(BM_ViewerOpenToFirstScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ViewerOpenToWholeText)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A child that only opens the viewer: its peak resident memory against the file's size.
 void BM_ViewerPeakMemory(benchmark::State& state) {
@@ -189,6 +213,58 @@ void BM_ViewerEndAndStart(benchmark::State& state) {
     TObject::destroy(w);
 }
 BENCHMARK(BM_ViewerEndAndStart)->Unit(benchmark::kMicrosecond);
+
+// The built program in an 80 x 25 pseudo-terminal: File, View log, the
+// log's full name typed into the dialog; then, in turn, `wc -l` on the log
+// and Enter in the dialog, timed from the key to the log's first screen (the
+// last of its 17 text rows written). Ctrl-PgDn follows Enter at once: the
+// time until the log's last line shows is the time until the whole text
+// can be used. Counters: the ratios to `wc -l` pair by pair (median, least,
+// greatest) and the program's peak memory over the file's size.
+void BM_ViewerOpenInProgram(benchmark::State& state) {
+    const LogFile& log = logFiles();
+    Sandbox box;
+    const std::string lastRow = itemName(16), lastLine = itemName(log.lines - 1);
+    std::vector<double> firstScreen, wholeText, overFileMb;
+    for (auto _ : state) {
+        TerminalProgram program({tezvorelProgram()}, box.work, box.home);
+        bool ok = program.ok() && program.readUntilText("d folder");
+        program.readUntilQuiet();
+        ok = ok && program.send("\x1b" "f") && program.readUntilText("iew log");
+        program.readUntilQuiet();
+        ok = ok && program.send("v") && program.readUntilText("og file name");
+        program.readUntilQuiet();
+        size_t from = program.seen.size();
+        ok = ok && program.send(log.path) && program.readUntilText("scan.log", from);
+        program.readUntilQuiet();
+        if (!ok) {
+            state.SkipWithError("the program did not show the View log dialog with the log's name");
+            break;
+        }
+        const double wc = timeCommand({"wc", "-l", log.path});
+        from = program.seen.size();
+        const auto enter = BenchClock::now();
+        ok = program.send("\r" "\x1b[6;5~") && program.readUntilText(lastRow, from);
+        const auto shown = BenchClock::now();
+        ok = ok && program.readUntilText(lastLine, from);
+        const auto whole = BenchClock::now();
+        program.readUntilQuiet();
+        program.send("\x1bx");
+        program.finish();
+        state.SetIterationTime(secondsBetween(enter, shown));
+        if (!ok || wc <= 0 || program.status != 0) {
+            state.SkipWithError("the log's first and last lines did not show, wc failed, or the program did not end with 0");
+            break;
+        }
+        firstScreen.push_back(secondsBetween(enter, shown) / wc);
+        wholeText.push_back(secondsBetween(enter, whole) / wc);
+        overFileMb.push_back(program.peakKb / 1024.0 - (double)logBytes / (1 << 20));
+    }
+    reportSpread(state, "first_screen_to_wc", firstScreen);
+    reportSpread(state, "whole_text_to_wc", wholeText);
+    reportSpread(state, "peak_over_file_mb", overFileMb);
+}
+BENCHMARK(BM_ViewerOpenInProgram)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 }  // namespace
 

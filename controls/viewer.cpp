@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "store/frontend.h"
+#include "store/i18n.h"
 #include "tv/files.h"
+#include "tv/util.h"
 
 namespace {
 
@@ -78,6 +80,32 @@ long long nextColumn(long long col, char c) {
     return c == '\t' ? (col | 7) + 1 : col + 1;
 }
 
+// A size in the largest unit that divides it: "1 GiB", "3 MiB", "100 bytes".
+std::string sizeText(size_t n) {
+    static const char* const units[] = {" bytes", " KiB", " MiB", " GiB"};
+    int unit = 0;
+    while (unit < 3 && n >= 1024 && n % 1024 == 0) {
+        n /= 1024;
+        ++unit;
+    }
+    return std::to_string(n) + units[unit];
+}
+
+// The columns of the text area once a line of cols columns is measured:
+// the line with its line end fits with room to spare.
+long long widthFor(long long widest, long long cols) {
+    return cols + 1 > widest ? std::min(cols + 3, maxColumn) : widest;
+}
+
+// read() that goes on after a signal.
+ssize_t readSome(int fd, char* to, size_t n) {
+    for (;;) {
+        const ssize_t r = ::read(fd, to, n);
+        if (r >= 0 || errno != EINTR)
+            return r;
+    }
+}
+
 // Enables or disables the commands of a read-only view.
 void setViewerCommands(Boolean enable) {
     for (ushort cmd : {ushort(32), ushort(33)}) {
@@ -111,6 +139,7 @@ TViewerText allocViewerText(size_t n) {
 }
 
 size_t TViewer::maxBufSize = size_t(1) << 30;
+size_t TViewer::firstReadSize = size_t(1) << 20;
 
 ushort defViewerDialog(int dialog, const char* fileName, const char* reason) {
     if (dialog == edOutOfMemory)
@@ -129,7 +158,7 @@ TViewer::TViewer(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScr
     : TView(bounds), palette(cpViewer, sizeof(cpViewer) - 1), hScrollBar(aHScrollBar), vScrollBar(aVScrollBar),
       indicator(aIndicator), bufSize(aBufSize), bufLen(0), curPtr(0), curPos{0, 0}, delta{0, 0}, limit{256, 1},
       drawLine(0), drawPtr(0), isValid(0), overwrite(0), autoIndent(0), lockCount(0), updateFlags(0),
-      keyState(0), fd(-1) {
+      keyState(0), fd(-1), showsPart(False) {
     growMode = gfGrowHiX | gfGrowHiY;
     options |= ofSelectable;
     eventMask = evMouseDown | evKeyDown | evCommand | evBroadcast;
@@ -152,6 +181,7 @@ TViewer::TViewer(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScr
         bufSize = st.st_size > 0 ? (size_t)std::min<unsigned long long>((unsigned long long)st.st_size, maxBufSize)
                                  : 0;
         initBuffer();
+        showsPart = st.st_size > 0 && (unsigned long long)st.st_size > bufSize;
         if (buffer) {
             isValid = loadFile();
         } else {
@@ -194,6 +224,7 @@ void TViewer::initBuffer() {
 
 void TViewer::doneBuffer() {
     buffer.reset();
+    restToRead = False;
 }
 
 Boolean TViewer::checkBufSize(size_t n) {
@@ -220,19 +251,13 @@ Boolean TViewer::setBufSize(size_t n) {
 Boolean TViewer::loadFile() {
     if (fd < 0 || !buffer)
         return False;
-    auto readSome = [this](char* to, size_t n) -> ssize_t {
-        for (;;) {
-            const ssize_t r = ::read(fd, to, n);
-            if (r >= 0 || errno != EINTR)
-                return r;
-        }
-    };
     size_t got = 0;
     if (bufSize > 0) {
         // The size the file had when it was opened: a file that grows
         // meanwhile shows what it held then, one that shrinks what is left.
-        while (got < bufSize) {
-            const ssize_t r = readSome(buffer.get() + got, bufSize - got);
+        const size_t first = std::min(bufSize, firstReadSize);
+        while (got < first) {
+            const ssize_t r = readSome(fd, buffer.get() + got, first - got);
             if (r < 0) {
                 fail(edReadError, std::strerror(errno));
                 return False;
@@ -241,11 +266,12 @@ Boolean TViewer::loadFile() {
                 break;
             got += (size_t)r;
         }
+        restToRead = got == first && got < bufSize;
     } else {
         std::vector<char> all;
         char piece[65536];
         while (all.size() < maxBufSize) {
-            const ssize_t r = readSome(piece, std::min(sizeof piece, maxBufSize - all.size()));
+            const ssize_t r = readSome(fd, piece, std::min(sizeof piece, maxBufSize - all.size()));
             if (r < 0) {
                 fail(edReadError, std::strerror(errno));
                 return False;
@@ -254,12 +280,15 @@ Boolean TViewer::loadFile() {
                 break;
             all.insert(all.end(), piece, piece + r);
         }
+        if (all.size() == maxBufSize)
+            showsPart = readSome(fd, piece, 1) > 0;
         bufSize = all.size();
         initBuffer();
         if (!buffer) {
             fail(edOutOfMemory, nullptr);
             return False;
         }
+        showsPart = showsPart || bufSize < all.size();
         got = std::min(bufSize, all.size());
         if (got > 0)
             std::memcpy(buffer.get(), all.data(), got);
@@ -269,42 +298,74 @@ Boolean TViewer::loadFile() {
     return True;
 }
 
+void TViewer::readRest() {
+    if (!restToRead)
+        return;
+    restToRead = False;
+    // Pieces that stay in the cache while they are measured.
+    constexpr size_t piece = size_t(256) << 10;
+    size_t got = bufLen;
+    while (got < bufSize) {
+        const ssize_t r = readSome(fd, buffer.get() + got, std::min(piece, bufSize - got));
+        if (r < 0) {
+            fail(edReadError, std::strerror(errno));
+            break;
+        }
+        if (r == 0)
+            break;
+        measure(got, got + (size_t)r);
+        got += (size_t)r;
+    }
+    buffer[got] = '\0';
+    bufLen = got;
+    update(ufView);
+}
+
 void TViewer::setBufLen(size_t n) {
     delta = curPos = TPoint{0, 0};
     bufLen = buffer ? n : 0;
     curPtr = 0;
-    // Every "\n"-ended line, counted in columns with its "\n", fits in
-    // limit.x with room to spare; lines are counted to the end.
-    long long width = 256, lines = 1;
-    const char* b = buffer.get();
-    // Two walks side by side, one from "\n" to "\n" and one from tab to tab,
-    // so each byte is looked at once by each.
-    const char* nextTab = bufLen > 0 ? static_cast<const char*>(std::memchr(b, '\t', bufLen)) : nullptr;
-    size_t pos = 0;
-    while (pos < bufLen) {
-        const char* nl = static_cast<const char*>(std::memchr(b + pos, '\n', bufLen - pos));
-        if (nl == nullptr)
-            break;
-        const size_t end = (size_t)(nl - b);
-        long long cols = 0;
-        size_t p = pos;
-        while (nextTab != nullptr && nextTab < nl) {
-            const size_t t = (size_t)(nextTab - b);
-            cols = ((cols + (long long)(t - p)) | 7) + 1;
-            p = t + 1;
-            nextTab = static_cast<const char*>(std::memchr(b + p, '\t', bufLen - p));
-        }
-        cols += (long long)(end - p);
-        if (cols + 1 > width)
-            width = std::min(cols + 3, maxColumn);
-        ++lines;
-        pos = end + 1;
-    }
-    limit.x = (int)width;
-    limit.y = (int)std::min<long long>(lines, INT_MAX);
+    widest = 256;
+    measuredLines = 1;
+    lastLineColumns = 0;
+    measure(0, bufLen);
     drawLine = 0;
     drawPtr = 0;
     update(ufView);
+}
+
+void TViewer::measure(size_t from, size_t to) {
+    // Every line, counted in columns with its line end (its "\n", or the
+    // end of the text for the last line), fits in limit.x with room to
+    // spare; lines are counted to the end. Two walks side by side, one from
+    // "\n" to "\n" and one from tab to tab, so each byte is looked at once by
+    // each.
+    const char* b = buffer.get();
+    const char* nextTab = from < to ? static_cast<const char*>(std::memchr(b + from, '\t', to - from)) : nullptr;
+    long long cols = lastLineColumns;
+    size_t p = from;
+    while (p < to) {
+        const char* nl = static_cast<const char*>(std::memchr(b + p, '\n', to - p));
+        const size_t end = nl != nullptr ? (size_t)(nl - b) : to;
+        while (nextTab != nullptr && nextTab < b + end) {
+            const size_t t = (size_t)(nextTab - b);
+            cols = ((cols + (long long)(t - p)) | 7) + 1;
+            p = t + 1;
+            nextTab = static_cast<const char*>(std::memchr(b + p, '\t', to - p));
+        }
+        cols += (long long)(end - p);
+        if (nl == nullptr)
+            break;
+        widest = widthFor(widest, cols);
+        ++measuredLines;
+        cols = 0;
+        p = end + 1;
+    }
+    // The last line so far is measured as the text's end; more text may
+    // still lengthen it.
+    lastLineColumns = cols;
+    limit.x = (int)widthFor(widest, cols);
+    limit.y = (int)std::min<long long>(measuredLines, INT_MAX);
 }
 
 // ---- the text model ----
@@ -571,6 +632,9 @@ size_t TViewer::getMousePtr(TPoint m) {
 }
 
 void TViewer::handleEvent(TEvent& event) {
+    // What the user does acts on the whole text.
+    if ((event.what & (evMouseDown | evKeyDown | evCommand)) != 0)
+        readRest();
     TView::handleEvent(event);
     convertEvent(event);
     const Boolean center = !cursorVisible();
@@ -705,6 +769,8 @@ TViewWindow::TViewWindow(const TRect& bounds, const char* fileName, short aNumbe
     r.grow(-1, -1);
     viewer = new TViewer(r, hBar, vBar, ind, 0x8000, fileName);
     insert(viewer);
+    if (viewer->showsPart)
+        title = newStr(fillIn(tr("The view stops at %s"), "%s", sizeText(viewer->bufSize)).c_str());
 }
 
 void TViewWindow::sizeLimits(TPoint& min, TPoint& max) {

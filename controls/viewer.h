@@ -1,6 +1,9 @@
 // The read-only text viewer: TViewer shows a whole file, loaded once, with a
 // cursor moved by the cursor keys and the WordStar control keys, two scroll
 // bars and a line:column indicator; TViewWindow is its window on the desktop.
+// A large file is read in two steps: enough for the first screen when the
+// viewer is made, the rest once that screen is shown (readRest). A file
+// larger than the viewer holds says so in its window's title.
 //
 // Text model: positions run from 0 to bufLen; a line ends at a "\n" (the
 // line's end position) or at the end of the text, so the text has
@@ -72,6 +75,8 @@ public:
     virtual void initBuffer();
     virtual void doneBuffer();
 
+    // The text is the buffer's first n bytes: the cursor and view go to its
+    // start and its lines are measured.
     void setBufLen(size_t n);
     void update(uchar aFlags);
     void doUpdate();
@@ -80,9 +85,15 @@ public:
     void scrollTo(int x, int y);
     void trackCursor(Boolean center);
     void setCurPtr(size_t p, uchar selectMode);
-    // Reads the open file into the buffer: at most bufSize bytes, what the
-    // file holds when it shrank. False (after telling the user) on a read error.
+    // Reads the first part of the open file into the buffer: at most
+    // firstReadSize of the bufSize bytes to hold (what the file holds when it
+    // shrank). False (after telling the user) on a read error.
     Boolean loadFile();
+    // Reads the rest of the bufSize bytes after the text, measuring each
+    // piece as it comes, and redraws; nothing when all is read. The front end
+    // calls it once the first screen is shown; an event to the viewer calls
+    // it first. A read error is told to the user and ends the text there.
+    void readRest();
 
     // The text model.
     char bufChar(size_t p) const { return buffer[p]; }
@@ -105,6 +116,8 @@ public:
     // The most bytes of a file the viewer holds (keeps every line and column
     // number within int); tests lower it.
     static size_t maxBufSize;
+    // The most bytes read before the first screen; tests lower it.
+    static size_t firstReadSize;
 
     mutable TPalette palette;
     TScrollBar* hScrollBar;
@@ -122,6 +135,9 @@ public:
     uchar lockCount, updateFlags;
     int keyState;
     int fd;
+    // The file holds more than the viewer can: its size is beyond the bytes
+    // held (maxBufSize, or the memory that could be had).
+    Boolean showsPart;
 
 protected:
     void drawLines(int y, int count, size_t p);
@@ -129,10 +145,16 @@ protected:
     void formatLine(TScreenCell* cells, size_t p, int firstColumn, int w, ushort color) const;
 
 private:
+    // Measures the text from..to after what is measured: the widest line
+    // (with room for its line end) and the lines, into limit.
+    void measure(size_t from, size_t to);
     size_t getMousePtr(TPoint m);
     void setBarsVisible(Boolean visible);
     void fail(int dialog, const char* reason);
     std::string fileName;
+    // Measured so far: the widest ended line, the lines, the columns of the last.
+    long long widest = 256, measuredLines = 1, lastLineColumns = 0;
+    Boolean restToRead = False;
 };
 
 class TViewWindow : public TWindow {

@@ -78,17 +78,25 @@ void TProgram::getEvent(TEvent& event) {
         event = pending;
         pending.what = evNothing;
     } else {
-        TScreen::flush();
-        TTerminal* t = TScreen::terminal();
-        if (t) {
-            t->getEvent(event);
-            handleSystemEvent(event);
-        } else {
-            event.what = evNothing;
-            idle();
-        }
+        readTerminalEvent(event);
     }
     if (statusLine && (event.what & evKeyDown)) statusLine->handleEvent(event);
+}
+
+void TProgram::readTerminalEvent(TEvent& event) {
+    TTerminal* t = TScreen::terminal();
+    if (!t) {
+        event.what = evNothing;
+        idle();
+        return;
+    }
+    if (!hasWaited) {
+        hasWaited = True;
+        idle();
+    }
+    TScreen::flush();
+    t->getEvent(event);
+    handleSystemEvent(event);
 }
 
 void TProgram::handleSystemEvent(TEvent& event) {

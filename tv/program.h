@@ -57,10 +57,7 @@ public:
     ~TProgram() override;
 
     // The event source of every modal loop: the pending event when there is
-    // one, else the terminal's next event, whose system commands are handled
-    // here and cleared (repaint 38: redraw; resize 39: new screen buffer and
-    // bounds, re-exposed and redrawn; wake-up 40: idle). The screen is flushed
-    // before the terminal is asked.
+    // one, else the terminal's next event (readTerminalEvent).
     void getEvent(TEvent& event) override;
     // Fills the single pending-event slot (a second put replaces the first).
     void putEvent(TEvent& event) override;
@@ -88,6 +85,14 @@ public:
     // clears it; any other event is left alone. getEvent calls it; a program
     // that replaces getEvent may call it too.
     void handleSystemEvent(TEvent& event);
+    // The terminal's next event, whose system commands are handled here and
+    // cleared (repaint 38: redraw; resize 39: new screen buffer and bounds,
+    // re-exposed and redrawn; wake-up 40: idle). The screen is flushed before
+    // the terminal is asked; before the first time, the program takes an
+    // idle step, so that its first screen already shows what idle keeps
+    // current. Without a terminal: evNothing, after an idle step. getEvent
+    // calls it; a program that replaces getEvent calls it too.
+    void readTerminalEvent(TEvent& event);
 
     static TProgram* application;
     static TStatusLine* statusLine;
@@ -96,6 +101,9 @@ public:
     static TDeskTop* deskTop;
     static int appPalette;
     static TEvent pending;
+
+private:
+    Boolean hasWaited = False;
 };
 
 class TApplication : public TProgram {

@@ -66,6 +66,13 @@ TEST_F(AppScreen, MenuLineHoldsFileSettingsHelpAndTheClockAtItsRightEnd) {
     EXPECT_EQ(scanRequested, 0);
 }
 
+TEST_F(AppScreen, FirstScreenOfTheRunHoldsTheClock) {
+    build();
+    std::string firstScreen;
+    runHeadless(*app, [&] { firstScreen = term->rowText(0); });
+    EXPECT_TRUE(matchesShape(firstScreen.substr(71), "##:##:## ")) << firstScreen;
+}
+
 TEST_F(AppScreen, ClockStaysWholeAtTheRightEndWhateverTheWidthWasBefore) {
     build();
     // A screen narrower than the clock, then wider than at the start, then

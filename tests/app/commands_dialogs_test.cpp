@@ -152,6 +152,25 @@ TEST_F(FileCommands, ViewLogStartsInTheReportFolderAndKeepsOneWindowUntilTheUser
     EXPECT_NE(logWindow, nullptr);
 }
 
+TEST_F(FileCommands, ViewLogReadsTheRestOfALargeLogRightAfterItsFirstScreen) {
+    std::string text;
+    for (int i = 0; i < 30; ++i) text += "report line " + std::to_string(i) + "\n";
+    writeFile(dir / "report.txt", text);
+    ProfileSettings.ReportFileName = "report.txt";
+    struct FirstRead {
+        FirstRead() { TViewer::firstReadSize = 20; }
+        ~FirstRead() { TViewer::firstReadSize = size_t(1) << 20; }
+    } firstRead;
+    size_t held = 0;
+    bool shown = false;
+    run(cmViewLog, {"report.txt", "\n"}, [&] {
+        held = logWindow ? logWindow->viewer->bufLen : 0;
+        shown = shows("report line 16");
+    });
+    EXPECT_EQ(held, text.size());
+    EXPECT_TRUE(shown) << term->screenText();
+}
+
 TEST_F(FileCommands, AddFolderAddsAnExistingFolderOnceAndSaysWhenItIsMissing) {
     ::mkdir((dir / "data").c_str(), 0755);
     settingsModified = 0;

@@ -68,10 +68,17 @@ std::string wordList(const std::string& stem, int count) {
     return list;
 }
 
+// A picture of the whole screen with the clock's time (columns 71 to 78 of
+// the menu line, which changes from run to run) shown as blanks.
+std::string withoutClock(std::string picture) {
+    if (picture.size() >= 79 && picture.find('\n') >= 79) picture.replace(71, 8, 8, ' ');
+    return picture;
+}
 
 TEST_F(PropertyDialog, FrameTitlePagesAndButtonRowAt80x25) {
     std::string objects, actions, options;
-    run(objectList, "/home", {}, [&](TProperty&) { objects = screenPicture(*term, TRect(0, 0, 80, 25)); });
+    run(objectList, "/home", {},
+        [&](TProperty&) { objects = withoutClock(screenPicture(*term, TRect(0, 0, 80, 25))); });
     EXPECT_EQ(objects, expectedPicture("property_objects", objects));
     run(objectList, "/home", {kbAltT}, [&](TProperty&) { actions = screenPicture(*term, TRect(2, 2, 78, 20)); });
     EXPECT_EQ(actions, expectedPicture("property_actions", actions));

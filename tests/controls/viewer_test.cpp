@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <random>
 #include <string>
 
 #include "controls/viewer.h"
@@ -31,6 +33,7 @@ protected:
     void TearDown() override {
         viewerDialog = defViewerDialog;
         TViewer::maxBufSize = size_t(1) << 30;
+        TViewer::firstReadSize = size_t(1) << 20;
         DialogScreen::TearDown();
     }
     // A viewer window of 40 x 10 (a text area of 38 x 8) on the file
@@ -126,7 +129,8 @@ TEST_F(ViewerTest, LimitCoversTheLongestLine) {
     } cases[] = {
         {std::string(300, 'x') + "\n", 303, 2},
         {std::string(254, 'x') + "\n" + std::string(255, 'y') + "\n", 256, 3},
-        {std::string(900, 'x'), 256, 1},  // a last line without "\n" is not measured
+        {std::string(900, 'x'), 903, 1},  // a last line without "\n" is measured like the others
+        {"a\n" + std::string(300, 'x'), 303, 2},
         {std::string(40, '\t') + "\n", 323, 2},  // tabs count as the columns they fill
         {"a\nb\nc", 256, 3},
     };
@@ -134,6 +138,113 @@ TEST_F(ViewerTest, LimitCoversTheLongestLine) {
         TViewer* v = open(c.text);
         EXPECT_EQ(v->limit, (TPoint{c.width, c.lines})) << c.text.size();
     }
+}
+
+TEST_F(ViewerTest, EndOfALongLastLineWithoutLineEndScrollsIntoView) {
+    TViewer* v = open(std::string(990, 'x') + "0123456789");  // 1,000 characters, no "\n"
+    keys({kbEnd});
+    EXPECT_EQ(cur(), (TPoint{1000, 0}));
+    EXPECT_EQ(row(v, 0, 38), std::string(27, 'x') + "0123456789 ");
+    EXPECT_EQ(term->cursorPos(), v->makeGlobal(TPoint{37, 0}));
+}
+
+// Lines "line 00\n" to "line 39\n", eight bytes each.
+std::string fortyLines() {
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += std::string("line ") + char('0' + i / 10) + char('0' + i % 10) + "\n";
+    return text;
+}
+
+TEST_F(ViewerTest, FirstScreenFromTheFirstPieceThenTheWholeText) {
+    TViewer::firstReadSize = 60;  // seven lines and "line" of the eighth
+    TViewer* v = open(fortyLines());
+    EXPECT_EQ(v->bufLen, 60u);
+    EXPECT_EQ(v->limit.y, 8);
+    EXPECT_EQ(row(v, 6, 8), "line 06 ");
+    EXPECT_EQ(row(v, 7, 8), "line    ");
+    v->readRest();
+    TScreen::flush();
+    EXPECT_EQ(v->bufLen, 320u);
+    EXPECT_EQ(v->limit, (TPoint{256, 41}));
+    EXPECT_EQ(row(v, 7, 8), "line 07 ");
+    EXPECT_EQ(cur(), (TPoint{0, 0}));
+    // Without the call, the first thing the user does reads the rest first.
+    TViewer* w = open(fortyLines());
+    EXPECT_EQ(w->bufLen, 60u);
+    keys({kbCtrlPgDn});
+    EXPECT_EQ(w->bufLen, 320u);
+    EXPECT_EQ(cur(), (TPoint{0, 40}));
+    EXPECT_EQ(row(w, 6, 8), "line 39 ");
+}
+
+TEST_F(ViewerTest, ReadInPiecesTheTextIsMeasuredAsAtOnce) {
+    // Over 256 KiB of letters, tabs and line ends, with lines up to some
+    // thousand columns, read with first pieces of every size.
+    std::mt19937 random(19);
+    std::string text;
+    while (text.size() < (600u << 10)) {
+        const unsigned r = random() % 1000;
+        text += r < 20 ? '\n' : r < 60 ? '\t' : char('a' + r % 26);
+    }
+    text += std::string(3000, 'x');  // a long last line without a line end
+    TViewer* whole = open(text);
+    const TPoint limit = whole->limit;
+    ASSERT_EQ(whole->bufLen, text.size());
+    for (size_t first : {size_t(1), size_t(4095), size_t(4096), size_t(300000), text.size() - 1}) {
+        TViewer::firstReadSize = first;
+        TViewer* v = open(text);
+        v->readRest();
+        ASSERT_EQ(v->bufLen, text.size()) << first;
+        EXPECT_EQ(std::memcmp(v->text(), text.data(), text.size()), 0) << first;
+        EXPECT_EQ(v->limit, limit) << first;
+    }
+}
+
+TEST_F(ViewerTest, KeepsShowingWhatWasReadWhenTheFileShrinksOrIsRemoved) {
+    const std::string path = tmp / "log.txt";
+    TViewer* v = open(fortyLines());
+    ASSERT_EQ(::truncate(path.c_str(), 0), 0);
+    keys({kbCtrlPgDn});
+    EXPECT_EQ(row(v, 6, 8), "line 39 ");
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    keys({kbCtrlPgUp});
+    EXPECT_EQ(row(v, 0, 8), "line 00 ");
+    EXPECT_EQ(row(v, 7, 8), "line 07 ");
+    EXPECT_EQ(v->bufLen, 320u);
+    // Between the first piece and the rest: what the file still holds.
+    TViewer::firstReadSize = 16;
+    v = open(fortyLines());
+    ASSERT_EQ(::truncate(path.c_str(), 28), 0);
+    v->readRest();
+    EXPECT_EQ(std::string(v->text(), v->bufLen), fortyLines().substr(0, 28));
+    EXPECT_EQ(v->limit.y, 4);
+    v = open(fortyLines());
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    v->readRest();
+    EXPECT_EQ(std::string(v->text(), v->bufLen), fortyLines());
+}
+
+TEST_F(ViewerTest, SaysWhereAViewOverTheLimitStops) {
+    TViewer::maxBufSize = 64 << 10;
+    const std::string big = tmp / "big.log", full = tmp / "full.log";
+    for (const std::string& path : {big, full}) {
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, path == big ? (64 << 10) + 1 : 64 << 10), 0);  // sparse
+        ASSERT_EQ(pwrite(fd, "first line\n", 11, 0), 11);
+        ::close(fd);
+    }
+    TViewer* v = openPath(big);
+    EXPECT_EQ(v->bufLen, 64u << 10);
+    EXPECT_NE(row(window, 0, 40).find(" The view stops at 64 KiB "), std::string::npos) << row(window, 0, 40);
+    EXPECT_EQ(row(v, 0, 10), "first line");
+    openPath(full);
+    EXPECT_EQ(row(window, 0, 40).find("stops"), std::string::npos) << row(window, 0, 40);
+    // A file that tells no size: the view stops where the limit is reached.
+    TViewer::maxBufSize = 16;
+    openPath("/proc/self/status");
+    EXPECT_NE(row(window, 0, 40).find(" The view stops at 16 bytes "), std::string::npos) << row(window, 0, 40);
 }
 
 TEST_F(ViewerTest, WordStarKeysQuickPrefixAndDeadKeys) {

@@ -2,6 +2,7 @@
 // wake-ups, repaint and resize, the application palette and output flushing.
 #include <gtest/gtest.h>
 
+#include "tv/drawbuf.h"
 #include "tv/headless.h"
 #include "tv/program.h"
 #include "tv/screen.h"
@@ -69,7 +70,44 @@ TEST(Program, WakeUpsRunIdleAndNothingElse) {
     term->pushCommand(cmSysWakeup);
     term->pushCommand(cmQuit);
     app.run();
-    EXPECT_EQ(app.idles, 3);
+    EXPECT_EQ(app.idles, 1 + 3);  // the step before the first wait, then one per wake-up
+    EXPECT_EQ(app.keys, std::vector<ushort>{'x'});
+}
+
+TEST(Program, OneIdleStepBeforeTheFirstWaitShowsInTheFirstScreen) {
+    // The top left cell shows the number of idle steps taken.
+    struct Stamp : TView {
+        explicit Stamp(const int& n) : TView(TRect(0, 0, 1, 1)), idles(n) {}
+        void draw() override {
+            TDrawBuffer b;
+            b.moveChar(0, char('0' + idles), 0x07, 1);
+            writeLine(0, 0, 1, 1, b);
+        }
+        const int& idles;
+    };
+    struct StampingApp : CountingApp {
+        StampingApp() : stamp(new Stamp(idles)) { insert(stamp); }
+        void idle() override {
+            CountingApp::idle();
+            stamp->drawView();
+        }
+        Stamp* stamp;
+    };
+    THeadlessTerminal* term = openHeadless(40, 10);
+    StampingApp app;
+    int idlesAtFirstWait = -1;
+    uchar shownAtFirstWait = 0;
+    term->onDrained = [&] {
+        if (idlesAtFirstWait >= 0) return;
+        idlesAtFirstWait = app.idles;
+        shownAtFirstWait = term->charAt(0, 0);
+        term->pushKey('x');
+        term->pushCommand(cmQuit);
+    };
+    app.run();
+    EXPECT_EQ(idlesAtFirstWait, 1);
+    EXPECT_EQ(shownAtFirstWait, '1');
+    EXPECT_EQ(app.idles, 1);  // later reads take no step of their own
     EXPECT_EQ(app.keys, std::vector<ushort>{'x'});
 }
 
