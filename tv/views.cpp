@@ -234,8 +234,15 @@ void TView::setData(void*) {}
 void TView::blockCursor() { setState(sfCursorIns, True); }
 void TView::normalCursor() { setState(sfCursorIns, False); }
 
+Boolean TView::holdsFocus() const {
+    if (!(state & sfFocused)) return False;
+    for (const TView* v = this; v->owner; v = v->owner)
+        if ((v->state & (sfFocused | sfSelected)) != (sfFocused | sfSelected)) return False;
+    return True;
+}
+
 void TView::resetCursor() {
-    if ((state & (sfVisible | sfCursorVis | sfFocused)) == (sfVisible | sfCursorVis | sfFocused)) {
+    if ((state & (sfVisible | sfCursorVis)) == (sfVisible | sfCursorVis) && holdsFocus()) {
         TView* p = this;
         int x = cursor.x, y = cursor.y;
         while (x >= 0 && x < p->size.x && y >= 0 && y < p->size.y) {
@@ -270,7 +277,7 @@ void TView::setCursor(int x, int y) {
 void TView::showCursor() { setState(sfCursorVis, True); }
 
 void TView::drawCursor() {
-    if (state & sfFocused) resetCursor();
+    if (holdsFocus()) resetCursor();
 }
 
 void TView::clearEvent(TEvent& event) {
