@@ -664,7 +664,16 @@ void TGroup::removeView(TView* p) {
 void TGroup::resetCurrent() { setCurrent(firstMatch(sfVisible, ofSelectable), normalSelect); }
 
 void TGroup::setCurrent(TView* p, selectMode mode) {
-    if (current == p) return;
+    if (current == p) {
+        // Still the current view, but it may have lost its selection (a
+        // notebook page takes it from its current control when it is shown):
+        // it takes the selection again, and the focus when the group has it.
+        if (p && mode != leaveSelect) {
+            if (!(p->state & sfSelected)) p->setState(sfSelected, True);
+            if ((state & sfFocused) && !(p->state & sfFocused)) p->setState(sfFocused, True);
+        }
+        return;
+    }
     lock();
     if (current && (state & sfFocused)) current->setState(sfFocused, False);
     if (mode != enterSelect && current) current->setState(sfSelected, False);

@@ -213,6 +213,10 @@ public:
     void remove(TView* p);
     void removeView(TView* p);
     void resetCurrent();
+    // Makes p the current view: the old one loses the focus and, but with
+    // enterSelect, its selection; p gets the selection, but with
+    // leaveSelect, and the focus while the group has it. A p that is
+    // current already gets back what it lost.
     void setCurrent(TView* p, selectMode mode);
     void selectNext(Boolean forwards);
     TView* firstThat(Boolean (*func)(TView*, void*), void* args);

@@ -1,5 +1,6 @@
 // The keyboard focus in the application on the headless screen: where the
-// cursor shows when a view takes the focus without a key.
+// cursor shows when a view takes the focus without a key, and a label's hot
+// key right after a page switch.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,9 @@
 #include "commands_fixture.h"
 #include "app/app.h"
 #include "app/commands.h"
+#include "app/pages.h"
+#include "controls/clusters.h"
+#include "controls/notebook.h"
 #include "tv/headless.h"
 #include "tv/screen.h"
 
@@ -71,6 +75,63 @@ TEST_F(FocusScreen, TheCursorShowsAtAViewThatTakesTheFocusWithoutAKey) {
             << row;
         EXPECT_EQ(row.substr(size_t(at.x), c.at.size()), c.at) << row;
     }
+}
+
+// Right after the switch to Options, Alt-P ("Temp ~p~ath:") selects the
+// Temp path input, which was the page's current control when the page came
+// to the front: its text shows selected with the cursor after it, and typed
+// letters go into it instead of turning pages by their hot keys.
+TEST_F(FocusScreen, ALabelsHotKeyRightAfterAPageSwitchSelectsItsInput) {
+    // Row 11 of the screen: the label from column 39, the input on columns
+    // 52 to 70, one letter per input cell: 'n' its normal colour, 's' its
+    // selected text.
+    struct Shown {
+        std::string text, input;
+        TPoint cursor{-1, -1};
+        bool visible = false;
+    } shown;
+    auto look = [&] {
+        shown.text = term->rowText(11).substr(39, 32);
+        shown.input.clear();
+        for (int x = 52; x <= 70; ++x) {
+            uchar a = term->attr(x, 11);
+            shown.input += a == 0x1F ? 'n' : a == 0x2F ? 's' : '?';
+        }
+        shown.cursor = term->cursorPos();
+        shown.visible = term->cursorVisible();
+    };
+    term->pushCommand(cmPageOptions);
+    term->pushKey(kbAltP);
+    runHeadless(*app, look);
+    EXPECT_EQ(shown.text, " Temp path:   /tmp              ");
+    EXPECT_EQ(shown.input, "nssss" + std::string(14, 'n'));
+    EXPECT_TRUE(shown.visible);
+    EXPECT_EQ(shown.cursor, (TPoint{57, 11}));
+    EXPECT_EQ(term->attr(45, 11), 0x7E) << "the label's hot letter";
+
+    term->pushText("abc");
+    runHeadless(*app, look);
+    EXPECT_EQ(notebook->sel, 1);
+    EXPECT_STREQ(tempPathInput->data, "abc");
+    EXPECT_EQ(shown.text, " Temp path:   abc               ");
+    EXPECT_EQ(shown.input, std::string(19, 'n'));
+    EXPECT_TRUE(shown.visible);
+    EXPECT_EQ(shown.cursor, (TPoint{56, 11}));
+}
+
+// The same for a list that was its page's current control: after leaving
+// the page and coming back, its hot key gives it the keys again, so Down
+// moves its choice instead of turning the page.
+TEST_F(FocusScreen, AListsHotKeyAfterComingBackToItsPageGivesItTheKeys) {
+    term->pushCommand(cmPageOptions);
+    term->pushKeys({kbTab, kbTab});  // the tab's title, then the symbolic-link list
+    term->pushCommand(cmPageReport);
+    term->pushCommand(cmPageOptions);
+    term->pushKeys({kbAltY, kbDown});  // "All s~y~mbolic links", then the next item
+    runHeadless(*app);
+    EXPECT_EQ(notebook->sel, 1);
+    EXPECT_EQ(symlinksRadio->sel, 2);
+    EXPECT_EQ(symlinksRadio->value, 2);
 }
 
 }  // namespace
