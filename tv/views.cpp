@@ -109,7 +109,11 @@ void TView::dragView(TEvent&, uchar, TRect&, TPoint, TPoint) {}
 
 void TView::calcBounds(TRect& bounds, TPoint delta) {
     bounds = getBounds();
-    if (!owner) return;
+    // A view that follows none of its owner's edges (a dialog, the settings
+    // notebook) keeps its place and size whatever its owner's size: while
+    // the owner is smaller it is clipped, and it is whole again once the
+    // owner has grown back.
+    if (!owner || (growMode & gfGrowAll) == 0) return;
     auto grow = [this](int& i, int s, int d) {
         if (growMode & gfGrowRel) {
             if (s - d != 0) i = (i * s + ((s - d) >> 1)) / (s - d);
