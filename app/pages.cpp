@@ -255,6 +255,9 @@ void buildPage(const PageLayout& layout, ushort index) {
 
 void beginSettingsPages() {
     notebook = new TNotebook(notebookBounds);
+    // Taking its turn with the log window on the desktop (F6), it comes to
+    // the front as a window does.
+    notebook->options |= ofTopSelect;
     locationPage = new TPanel(notebook->getExtent(), tr(locationTitle), 0);
     auto* bar = new TScrollBar(TRect(3, 15, 39, 16));
     locationPage->insert(bar);

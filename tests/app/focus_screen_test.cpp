@@ -1,6 +1,7 @@
 // The keyboard focus in the application on the headless screen: where the
-// cursor shows when a view takes the focus without a key, and a label's hot
-// key right after a page switch.
+// cursor shows when a view takes the focus without a key, a label's hot key
+// right after a page switch, and F6 and Shift-F6 between the log window and
+// the notebook.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,9 +11,12 @@
 #include "commands_fixture.h"
 #include "app/app.h"
 #include "app/commands.h"
+#include "app/logcmds.h"
+#include "controls/viewer.h"
 #include "app/pages.h"
 #include "controls/clusters.h"
 #include "controls/notebook.h"
+#include "screen_fixture.h"
 #include "tv/headless.h"
 #include "tv/screen.h"
 
@@ -132,6 +136,64 @@ TEST_F(FocusScreen, AListsHotKeyAfterComingBackToItsPageGivesItTheKeys) {
     EXPECT_EQ(notebook->sel, 1);
     EXPECT_EQ(symlinksRadio->sel, 2);
     EXPECT_EQ(symlinksRadio->value, 2);
+}
+
+// With the log window open, F6 brings the notebook to the front with the
+// keys, Shift-F6 the log window back with its cursor, and Esc still closes
+// the log window; with no window open F6 changes nothing.
+TEST_F(FocusScreen, F6AndShiftF6TakeTurnsBetweenTheLogWindowAndTheNotebook) {
+    writeFile(dir / "report.txt", "first report line\nsecond line\n");
+    const TRect notebookArea(1, 2, 74, 21), windowArea(2, 5, 78, 24);
+    struct Shown {
+        std::string notebook, window;
+        TPoint cursor{-1, -1};
+        bool visible = false;
+        TView* front = nullptr;
+    };
+    auto runAndLook = [&] {
+        Shown s;
+        runHeadless(*app, [&] {
+            s.notebook = screenPicture(*term, notebookArea);
+            s.window = screenPicture(*term, windowArea);
+            s.cursor = term->cursorPos();
+            s.visible = term->cursorVisible();
+            s.front = TProgram::deskTop->first();
+        });
+        return s;
+    };
+    term->pushKey(kbF6);
+    const Shown start = runAndLook();
+    EXPECT_EQ(start.front, static_cast<TView*>(notebook));
+    EXPECT_EQ(TProgram::deskTop->current, static_cast<TView*>(notebook));
+
+    queue(cmViewLog, {"report.txt", "\n"});
+    const Shown opened = runAndLook();
+    ASSERT_NE(logWindow, nullptr);
+    EXPECT_EQ(opened.front, static_cast<TView*>(logWindow));
+    EXPECT_NE(opened.notebook, start.notebook);  // the window covers the page
+
+    term->pushKey(kbF6);
+    const Shown notebookBack = runAndLook();
+    EXPECT_EQ(notebookBack.front, static_cast<TView*>(notebook));
+    EXPECT_EQ(TProgram::deskTop->current, static_cast<TView*>(notebook));
+    EXPECT_EQ(notebookBack.notebook, start.notebook);
+    EXPECT_FALSE(notebookBack.visible) << "the Location page's button has the keys";
+    term->pushKey(kbAltO);
+    runHeadless(*app);
+    EXPECT_EQ(notebook->sel, 1);
+
+    term->pushKey(kbShiftF6, kbLeftShift);
+    const Shown windowBack = runAndLook();
+    EXPECT_EQ(windowBack.front, static_cast<TView*>(logWindow));
+    EXPECT_EQ(TProgram::deskTop->current, static_cast<TView*>(logWindow));
+    EXPECT_EQ(windowBack.window, opened.window);
+    EXPECT_TRUE(windowBack.visible);
+    EXPECT_EQ(windowBack.cursor, (TPoint{3, 6}));  // the viewer's 1:1
+
+    term->pushKey(kbEsc);
+    runHeadless(*app);
+    EXPECT_EQ(logWindow, nullptr);
+    EXPECT_EQ(TProgram::deskTop->current, static_cast<TView*>(notebook));
 }
 
 }  // namespace
