@@ -681,9 +681,11 @@ void TGroup::setCurrent(TView* p, selectMode mode) {
     lock();
     if (current && (state & sfFocused)) current->setState(sfFocused, False);
     if (mode != enterSelect && current) current->setState(sfSelected, False);
+    // p is current before it takes the selection and the focus: what they
+    // redraw meanwhile (its label, a notebook's tabs) places the cursor at p.
+    current = p;
     if (mode != leaveSelect && p) p->setState(sfSelected, True);
     if ((state & sfFocused) && p) p->setState(sfFocused, True);
-    current = p;
     unlock();
 }
 

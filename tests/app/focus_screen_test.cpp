@@ -28,11 +28,12 @@ class FocusScreen : public CommandFolder {
 protected:
     FocusScreen() { withApplication = true; }
 
-    // Queues the command and the keys (text typed as it stands, "\n" for
-    // Enter), then the terminal's wake-up, whose idle step redraws the views
-    // whose commands changed meanwhile.
-    void queue(ushort command, const std::vector<std::string>& input) {
+    // Queues the command, the key (unless 0) and the input (text typed as it
+    // stands, "\n" for Enter), then the terminal's wake-up, whose idle step
+    // redraws the views whose commands changed meanwhile.
+    void queue(ushort command, const std::vector<std::string>& input, ushort key = 0) {
         term->pushCommand(command);
+        if (key) term->pushKey(key);
         for (const std::string& piece : input) {
             if (piece == "\n")
                 term->pushKey(kbEnter);
@@ -44,25 +45,27 @@ protected:
 };
 
 // The log viewer just opened (its cursor at 1:1), the Save As dialog's name
-// input and the Add folder dialog's folder input: the cursor shows at the
-// focused view's cursor, also once the idle step has redrawn the Location
-// page's default button, which keeps the focus state it was built with.
+// input, the Add folder dialog's folder input and an input reached by its
+// label's hot key: the cursor shows at the focused view's cursor, also once
+// the idle step has redrawn the Location page's default button, which keeps
+// the focus state it was built with.
 TEST_F(FocusScreen, TheCursorShowsAtAViewThatTakesTheFocusWithoutAKey) {
     writeFile(dir / "report.txt", "first report line\nsecond line\n");
     struct Case {
         const char* what;
-        ushort command;
+        ushort command, key;
         std::vector<std::string> input;
         std::string before, at;  // the cursor row's text ends with before left of the cursor, at starts at it
     };
     const Case cases[] = {
-        {"the Save As name", cmSaveProfileAs, {}, "*.prf", "  "},
-        {"the Add folder input", cmAddFolder, {}, dir.path, "  "},
-        {"the log viewer", cmViewLog, {"report.txt", "\n"}, "\xA1", "first report line"},  // stays open: last
+        {"the Save As name", cmSaveProfileAs, 0, {}, "*.prf", "  "},
+        {"the Add folder input", cmAddFolder, 0, {}, dir.path, "  "},
+        {"Alt-Z on Options", cmPageOptions, kbAltZ, {}, "Mem. files max. size:  -1", "  "},
+        {"the log viewer", cmViewLog, 0, {"report.txt", "\n"}, "\xA1", "first report line"},  // stays open: last
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        queue(c.command, c.input);
+        queue(c.command, c.input, c.key);
         bool visible = false;
         TPoint at{-1, -1};
         std::string row;
