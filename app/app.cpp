@@ -160,6 +160,13 @@ void TRUX32TVPrg::getEvent(TEvent& event) {
         menu.message.command = cmMenu;
         menu.message.infoPtr = this;
         putEvent(menu);
+    } else if (event.what == evKeyDown && (event.keyDown.keyCode == kbF6 || event.keyDown.keyCode == kbShiftF6)) {
+        // The desktop's usual window keys: with no status line to bind
+        // them, they are bound here.
+        const ushort command = event.keyDown.keyCode == kbF6 ? cmNext : cmPrev;
+        event.what = evCommand;
+        event.message.command = command;
+        event.message.infoPtr = nullptr;
     } else if (event.what == evMouseDown && event.mouse.buttons != mbLeftButton) {
         event.what = evNothing;
     }

@@ -25,8 +25,9 @@ public:
     ~TRUX32TVPrg() override;
 
     // The pending event, else the terminal's (its system commands handled);
-    // then F10 also posts cmMenu, and a mouse press of any button but the
-    // left alone becomes nothing.
+    // then F10 also posts cmMenu, F6 and Shift-F6 become the desktop's
+    // cmNext and cmPrev (the log window and the notebook take turns), and a
+    // mouse press of any button but the left alone becomes nothing.
     void getEvent(TEvent& event) override;
     // The quit question while settings are unsaved, the framework's
     // handling, then the application's commands.

@@ -75,18 +75,6 @@ namespace {
 
 const TRect notebookBounds(1, 1, 74, 20);
 
-// The settings notebook keeps its size whatever the screen's: a terminal
-// narrowed for a moment must not squeeze the pages and their controls for
-// good (the framework fits a view into its owner's size).
-class TSettingsNotebook : public TNotebook {
-public:
-    using TNotebook::TNotebook;
-    void sizeLimits(TPoint& min, TPoint& max) override {
-        min = size;
-        max = size;
-    }
-};
-
 const char* const locationTitle = " Loca~t~ion ";
 // Between the two steps of construction: the Location page, not yet added.
 TPanel* locationPage = nullptr;
@@ -266,7 +254,10 @@ void buildPage(const PageLayout& layout, ushort index) {
 }  // namespace
 
 void beginSettingsPages() {
-    notebook = new TSettingsNotebook(notebookBounds);
+    notebook = new TNotebook(notebookBounds);
+    // Taking its turn with the log window on the desktop (F6), it comes to
+    // the front as a window does.
+    notebook->options |= ofTopSelect;
     locationPage = new TPanel(notebook->getExtent(), tr(locationTitle), 0);
     auto* bar = new TScrollBar(TRect(3, 15, 39, 16));
     locationPage->insert(bar);

@@ -24,7 +24,6 @@
 #include "app/pages.h"
 #include "controls/clusters.h"
 #include "controls/notebook.h"
-#include "controls/selection.h"
 #include "store/startup.h"
 #include "terminal_session.h"
 #include "tv/menus.h"
@@ -247,7 +246,7 @@ void BM_ToggleCheckBox(benchmark::State& state) {
         return;
     }
     notebook->focusTab(1);
-    selectControl(optScanChecks);
+    optScanChecks->select();
     s.key(kbDown);
     s.restartCounts();
     for (auto _ : state) s.key(' ');
@@ -263,7 +262,7 @@ void BM_MoveInRadioList(benchmark::State& state) {
         return;
     }
     notebook->focusTab(1);
-    selectControl(symlinksRadio);
+    symlinksRadio->select();
     s.update();
     s.restartCounts();
     for (auto _ : state) s.key(kbDown);

@@ -92,7 +92,7 @@ void TClusterList::handleEvent(TEvent& event) {
     if (needsSelectable && !(options & ofSelectable)) return;
     switch (event.what) {
     case evMouseDown: {
-        selectControl(this);
+        select();
         int i = findSel(makeLocal(event.mouse.where));
         if (i != -1) sel = i;
         while (mouseEvent(event, evMouseMove)) {
@@ -117,7 +117,7 @@ void TClusterList::handleEvent(TEvent& event) {
             movedTo(sel);
             break;
         case SelectionKey::hotKey:
-            selectControl(this);
+            select();
             sel = k.index;
             movedTo(sel);
             press(sel);

@@ -330,7 +330,7 @@ void TListViews::handleEvent(TEvent& event) {
     const int h = std::max<int>(size.y, 1);
     switch (event.what) {
     case evMouseDown: {
-        selectControl(this);
+        select();
         int old = focused, now = indexAt(makeLocal(event.mouse.where));
         int autoTicks = 0;
         for (;;) {
@@ -399,7 +399,7 @@ void TListViews::handleEvent(TEvent& event) {
     case evBroadcast:
         if (!(options & ofSelectable) || !hScrollBar || event.message.infoPtr != hScrollBar) return;
         if (event.message.command == cmScrollBarClicked) {
-            selectControl(this);
+            select();
         } else if (event.message.command == cmScrollBarChanged) {
             focusItemNum(short(hScrollBar->value));
             clearEvent(event);

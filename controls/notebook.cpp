@@ -88,11 +88,10 @@ void TNotebook::focusTab(int i) {
     if (sel >= firstTab + visibleTabs) firstTab = ushort(sel - (visibleTabs - 1));
     TPanel* page = pages[sel].page;
     page->makeFirst();
+    // Also a page that was current already when the notebook got the focus
+    // (the first page after start-up) takes the focus here: the notebook
+    // does not pass its own on.
     setCurrent(page, normalSelect);
-    // The notebook does not pass its focus on to its pages, so a page that
-    // was already current when the notebook got the focus (the first page
-    // after start-up) gets it here; without it its controls never could.
-    if ((state & sfFocused) && !(page->state & sfFocused)) page->setState(sfFocused, True);
     if (page->current) page->current->setState(sfSelected, False);
     unlock();
 }

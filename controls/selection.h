@@ -14,18 +14,6 @@
 // entry that is not shown as focused.
 inline bool hasKeyFocus(const TView* v) { return (v->state & (sfFocused | sfSelected)) == (sfFocused | sfSelected); }
 
-// Selects v in its owner, also when v is already the owner's current view but
-// lost its selection with a page switch (the framework's select does nothing
-// then): it gets sfSelected again, and sfFocused when the owner has the focus.
-inline void selectControl(TView* v) {
-    v->select();
-    TGroup* g = v->owner;
-    if (g && g->current == v && !(v->state & sfSelected)) {
-        v->setState(sfSelected, True);
-        if (g->state & sfFocused) v->setState(sfFocused, True);
-    }
-}
-
 // What a key press asks of a selection control with count items, sel the
 // focused one: move to another item (the up and left arrows go back, down
 // and right on, both wrapping; only while focused), press an item by its hot

@@ -29,6 +29,7 @@ constexpr ushort kbCtrlLeft = 0x7300, kbCtrlRight = 0x7400, kbCtrlHome = 0x7700,
                  kbCtrlDel = 0x0600, kbShiftDel = 0x0700;
 constexpr ushort kbF1 = 0x3B00, kbF2 = 0x3C00, kbF3 = 0x3D00, kbF4 = 0x3E00, kbF5 = 0x3F00, kbF6 = 0x4000,
                  kbF7 = 0x4100, kbF8 = 0x4200, kbF9 = 0x4300, kbF10 = 0x4400, kbF11 = 0x8500, kbF12 = 0x8600;
+constexpr ushort kbShiftF6 = 0x5900;
 constexpr ushort kbCtrlA = 0x0001, kbCtrlB = 0x0002, kbCtrlC = 0x0003, kbCtrlD = 0x0004, kbCtrlE = 0x0005,
                  kbCtrlF = 0x0006, kbCtrlG = 0x0007, kbCtrlH = 0x0008, kbCtrlI = 0x0009, kbCtrlJ = 0x000A,
                  kbCtrlK = 0x000B, kbCtrlL = 0x000C, kbCtrlM = 0x000D, kbCtrlN = 0x000E, kbCtrlO = 0x000F,

@@ -56,6 +56,9 @@ void TNcursesTerminal::defineKeys() {
         {"\033[20~", kbF9}, {"\033[21~", kbF10}, {"\033[23~", kbF11}, {"\033[24~", kbF12},
         {"\033[[A", kbF1}, {"\033[[B", kbF2}, {"\033[[C", kbF3}, {"\033[[D", kbF4}, {"\033[[E", kbF5},
         {"\033[Z", kbShiftTab},
+        // Shift-F6 as xterm and its relatives send it, and as the Linux
+        // console and rxvt do (their shifted F1 to F10 are F11 to F20).
+        {"\033[17;2~", kbShiftF6}, {"\033[29~", kbShiftF6},
     };
     impl_->keys.clear();
     int next = kPrivateKeyBase;
@@ -152,7 +155,7 @@ bool TNcursesTerminal::readKey(TEvent& event, int timeoutMs) {
         case kbCtrlPgDn: case kbCtrlIns: case kbCtrlDel:
             state = kbCtrlShift;
             break;
-        case kbShiftTab: case kbShiftIns: case kbShiftDel:
+        case kbShiftTab: case kbShiftIns: case kbShiftDel: case kbShiftF6:
             state = kbLeftShift;
             break;
         default:

@@ -109,7 +109,11 @@ void TView::dragView(TEvent&, uchar, TRect&, TPoint, TPoint) {}
 
 void TView::calcBounds(TRect& bounds, TPoint delta) {
     bounds = getBounds();
-    if (!owner) return;
+    // A view that follows none of its owner's edges (a dialog, the settings
+    // notebook) keeps its place and size whatever its owner's size: while
+    // the owner is smaller it is clipped, and it is whole again once the
+    // owner has grown back.
+    if (!owner || (growMode & gfGrowAll) == 0) return;
     auto grow = [this](int& i, int s, int d) {
         if (growMode & gfGrowRel) {
             if (s - d != 0) i = (i * s + ((s - d) >> 1)) / (s - d);
@@ -234,8 +238,15 @@ void TView::setData(void*) {}
 void TView::blockCursor() { setState(sfCursorIns, True); }
 void TView::normalCursor() { setState(sfCursorIns, False); }
 
+Boolean TView::holdsFocus() const {
+    if (!(state & sfFocused)) return False;
+    for (const TView* v = this; v->owner; v = v->owner)
+        if ((v->state & (sfFocused | sfSelected)) != (sfFocused | sfSelected)) return False;
+    return True;
+}
+
 void TView::resetCursor() {
-    if ((state & (sfVisible | sfCursorVis | sfFocused)) == (sfVisible | sfCursorVis | sfFocused)) {
+    if ((state & (sfVisible | sfCursorVis)) == (sfVisible | sfCursorVis) && holdsFocus()) {
         TView* p = this;
         int x = cursor.x, y = cursor.y;
         while (x >= 0 && x < p->size.x && y >= 0 && y < p->size.y) {
@@ -270,7 +281,7 @@ void TView::setCursor(int x, int y) {
 void TView::showCursor() { setState(sfCursorVis, True); }
 
 void TView::drawCursor() {
-    if (state & sfFocused) resetCursor();
+    if (holdsFocus()) resetCursor();
 }
 
 void TView::clearEvent(TEvent& event) {
@@ -657,13 +668,24 @@ void TGroup::removeView(TView* p) {
 void TGroup::resetCurrent() { setCurrent(firstMatch(sfVisible, ofSelectable), normalSelect); }
 
 void TGroup::setCurrent(TView* p, selectMode mode) {
-    if (current == p) return;
+    if (current == p) {
+        // Still the current view, but it may have lost its selection (a
+        // notebook page takes it from its current control when it is shown):
+        // it takes the selection again, and the focus when the group has it.
+        if (p && mode != leaveSelect) {
+            if (!(p->state & sfSelected)) p->setState(sfSelected, True);
+            if ((state & sfFocused) && !(p->state & sfFocused)) p->setState(sfFocused, True);
+        }
+        return;
+    }
     lock();
     if (current && (state & sfFocused)) current->setState(sfFocused, False);
     if (mode != enterSelect && current) current->setState(sfSelected, False);
+    // p is current before it takes the selection and the focus: what they
+    // redraw meanwhile (its label, a notebook's tabs) places the cursor at p.
+    current = p;
     if (mode != leaveSelect && p) p->setState(sfSelected, True);
     if ((state & sfFocused) && p) p->setState(sfFocused, True);
-    current = p;
     unlock();
 }
 

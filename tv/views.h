@@ -108,10 +108,20 @@ public:
 
     void blockCursor();
     void normalCursor();
+    // The terminal's cursor is the focused view's: shown at its cursor
+    // while that cell is not covered and the view shows its cursor, hidden
+    // otherwise. Only the view that holds the focus places it, so drawing
+    // any other view leaves it where it is (drawCursor does nothing there).
     virtual void resetCursor();
     void setCursor(int x, int y);
     void showCursor();
     void drawCursor();
+    // Whether the keyboard goes to this view: it is focused and selected,
+    // and so is each owner below the top. A view may keep sfFocused after
+    // its owner's focus moved on (a control on a notebook page after a page
+    // switch, a button made default by hand): such a view does not hold the
+    // focus.
+    Boolean holdsFocus() const;
 
     // Events.
     void clearEvent(TEvent& event);
@@ -203,6 +213,10 @@ public:
     void remove(TView* p);
     void removeView(TView* p);
     void resetCurrent();
+    // Makes p the current view: the old one loses the focus and, but with
+    // enterSelect, its selection; p gets the selection, but with
+    // leaveSelect, and the focus while the group has it. A p that is
+    // current already gets back what it lost.
     void setCurrent(TView* p, selectMode mode);
     void selectNext(Boolean forwards);
     TView* firstThat(Boolean (*func)(TView*, void*), void* args);

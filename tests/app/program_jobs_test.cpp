@@ -1,7 +1,8 @@
 // The built program under job control in a real terminal (a private tmux
 // server with an interactive shell): Ctrl-Z and fg, started directly, by a
 // wrapper script and by a wrapper in the background; Unix Shell under a
-// wrapper; the clock after the terminal was very narrow.
+// wrapper; the clock after the terminal was very narrow, the property dialog
+// after the terminal was small.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -139,6 +140,42 @@ TEST_F(ProgramJobs, ClockWholeAgainAfterAVeryNarrowTerminal) {
     })) << term->screenText();
     term->resize(80, 25);
     ASSERT_TRUE(waitShown()) << term->screenText();
+    quitWithZero();
+}
+
+// The property dialog open while the terminal shrinks to 60 x 18 and then
+// grows to 150 x 50: it shows again as it did at 80 x 25, button row and all.
+TEST_F(ProgramJobs, PropertyDialogWholeAgainAfterASmallTerminal) {
+    term->typeLine("clear; " + tezvorelPath());
+    ASSERT_TRUE(waitShown()) << term->screenText();
+    term->keys({"M-p"});
+    ASSERT_TRUE(term->waitForText("Accept to all")) << term->screenText();
+    // Rows 1 to 24, each cut to its first 80 characters: the dialog with its
+    // shadow over the desktop.
+    auto dialogRows = [](const std::vector<std::string>& rows) {
+        std::vector<std::string> cut;
+        for (size_t y = 1; y < 25 && y < rows.size(); ++y) {
+            const std::string& r = rows[y];
+            size_t end = 0;
+            for (int n = 0; end < r.size() && n < 80; ++n)
+                for (++end; end < r.size() && (static_cast<unsigned char>(r[end]) & 0xC0) == 0x80;) ++end;
+            cut.push_back(r.substr(0, end));
+        }
+        return cut;
+    };
+    const std::vector<std::string> before = dialogRows(term->screen());
+    term->resize(60, 18);
+    ASSERT_TRUE(term->waitUntil([](const std::vector<std::string>& rows) {
+        return rows.size() == 18 && rows[1].find("Property for") != std::string::npos;
+    })) << term->screenText();
+    term->resize(150, 50);
+    EXPECT_TRUE(term->waitUntil([&](const std::vector<std::string>& rows) {
+        return rows.size() == 50 && dialogRows(rows) == before;
+    })) << term->screenText();
+    term->keys({"Escape"});
+    ASSERT_TRUE(term->waitUntil([](const std::vector<std::string>& rows) {
+        return rows.size() > 1 && rows[1].find("Property for") == std::string::npos;
+    })) << term->screenText();
     quitWithZero();
 }
 

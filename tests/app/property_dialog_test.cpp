@@ -86,6 +86,33 @@ TEST_F(PropertyDialog, FrameTitlePagesAndButtonRowAt80x25) {
     EXPECT_EQ(options, expectedPicture("property_options", options));
 }
 
+// While the terminal is 60 x 18 the dialog keeps its size and shows the part
+// that fits, as it was; at 150 x 50 it is whole again, button row and all.
+TEST_F(PropertyDialog, KeepsItsSizeWhileTheTerminalIsSmallAndIsWholeAgainOnceItGrows) {
+    const TRect whole(1, 1, 79, 24), fits(1, 1, 60, 18);
+    auto resizeTo = [&](int columns, int rows) {
+        term->resize(columns, rows);
+        TEvent e;
+        app->getEvent(e);  // the program takes the new size as its loop does
+        TScreen::flush();
+    };
+    std::string before, beforeFits, small, after;
+    TPoint smallSize{0, 0};
+    run(objectList, "/home", {}, [&](TProperty& dialog) {
+        before = screenPicture(*term, whole);
+        beforeFits = screenPicture(*term, fits);
+        resizeTo(60, 18);
+        smallSize = dialog.size;
+        small = screenPicture(*term, fits);
+        resizeTo(150, 50);
+        after = screenPicture(*term, whole);
+    });
+    EXPECT_EQ(smallSize, (TPoint{78, 23}));
+    EXPECT_EQ(small, beforeFits);
+    EXPECT_EQ(after, before);
+    EXPECT_NE(after.find("Accept to all"), std::string::npos);
+}
+
 TEST_F(PropertyDialog, ALongPathIsCutSoThatTheTitleFillsSixtyEightColumns) {
     std::string path = "/" + std::string(69, 'p');
     path[60] = 'Q';

@@ -150,6 +150,25 @@ TEST(Program, ResizeRelaysTheScreen) {
     EXPECT_EQ(term->charAt(29, 1), 0xA8);
 }
 
+// A dialog follows none of the desktop's edges: a smaller screen clips it
+// and leaves its size, and it is whole again once the screen has grown.
+TEST(Program, ResizeLeavesADialogItsPlaceAndSize) {
+    THeadlessTerminal* term = openHeadless(60, 20);
+    CountingApp app;
+    TDialog* d = new TDialog(TRect(10, 2, 50, 16), "D");
+    app.insertWindow(d);
+    term->resize(30, 8);
+    term->pushCommand(cmQuit);
+    app.run();
+    EXPECT_EQ(d->getBounds(), TRect(10, 2, 50, 16));
+    term->resize(70, 24);
+    term->pushCommand(cmQuit);
+    app.run();
+    EXPECT_EQ(d->getBounds(), TRect(10, 2, 50, 16));
+    EXPECT_EQ(term->charAt(49, 3), 0xA8);  // its top right and bottom left corners
+    EXPECT_EQ(term->charAt(10, 16), 0xAB);
+}
+
 TEST(Program, RepaintRedrawsEverything) {
     THeadlessTerminal* term = openHeadless(20, 6);
     CountingApp app;

@@ -361,6 +361,38 @@ TEST(Views, CursorOfTheFocusedViewReachesTheTerminal) {
     EXPECT_FALSE(s.term->cursorVisible());
 }
 
+TEST(Views, OnlyTheViewThatHoldsTheFocusPlacesTheCursor) {
+    Screen s(20, 6);
+    TGroup* g = new TGroup(TRect(2, 1, 18, 5));
+    s.top->insert(g);
+    QuietView* v = new QuietView(TRect(3, 1, 10, 2));
+    v->options |= ofSelectable;
+    g->insert(v);
+    v->select();
+    v->showCursor();
+    v->setCursor(4, 0);
+    // A view given the focus state by hand (as a default button is) and a
+    // group's current view that keeps it once its group lost the focus do
+    // not hold the focus: drawing them leaves the cursor alone.
+    QuietView* marked = new QuietView(TRect(0, 3, 5, 4));
+    marked->setState(sfFocused, True);
+    s.top->insert(marked);
+    TScreen::flush();
+    ASSERT_TRUE(s.term->cursorVisible());
+    marked->drawView();
+    TScreen::flush();
+    EXPECT_TRUE(s.term->cursorVisible());
+    EXPECT_EQ(s.term->cursorPos(), (TPoint{9, 2}));
+    g->state &= ushort(~sfFocused);
+    v->resetCursor();
+    TScreen::flush();
+    EXPECT_FALSE(s.term->cursorVisible());
+    s.term->setCursor(1, 1, true);
+    v->drawView();
+    TScreen::flush();
+    EXPECT_EQ(s.term->cursorPos(), (TPoint{1, 1}));
+}
+
 TEST(Views, CommandSets) {
     TCommandSet saved;
     TView::getCommands(saved);

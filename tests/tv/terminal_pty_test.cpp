@@ -231,7 +231,7 @@ TEST_F(TerminalPty, KeysArriveAsKeyCodes) {
         {"C-s", kbCtrlS}, {"C-q", kbCtrlQ}, {"C-a", kbCtrlA}, {"C-v", kbCtrlV},
         {"-H 1b 5b 31 3b 35 44", kbCtrlLeft}, {"-H 1b 4f 64", kbCtrlLeft}, {"-H 1b 5b 5b 41", kbF1},
         {"-H 1b 5b 31 31 7e", kbF1}, {"-H 1b 5b 34 7e", kbEnd}, {"-H 1b 5b 35 5e", kbCtrlPgUp},
-        {"-H d0 b0", 0xC1},
+        {"-H d0 b0", 0xC1}, {"F6", kbF6}, {"S-F6", kbShiftF6}, {"-H 1b 5b 32 39 7e", kbShiftF6},
     };
     Tmux t;
     t.start("env LANG=C.UTF-8 " + demo());
