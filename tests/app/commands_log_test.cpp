@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "commands_fixture.h"
-#include "app/logcmds.h"
+#include "app/windowcmds.h"
 #include "store/frontend.h"
 #include "store/profile.h"
 #include "store/startup.h"

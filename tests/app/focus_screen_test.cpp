@@ -11,7 +11,7 @@
 #include "commands_fixture.h"
 #include "app/app.h"
 #include "app/commands.h"
-#include "app/logcmds.h"
+#include "app/windowcmds.h"
 #include "controls/viewer.h"
 #include "app/pages.h"
 #include "controls/clusters.h"

@@ -1,4 +1,4 @@
-#include "app/logcmds.h"
+#include "app/windowcmds.h"
 
 #include <unistd.h>
 
