@@ -7,6 +7,7 @@
 #include "app/clock.h"
 #include "app/cmdline.h"
 #include "app/commands.h"
+#include "app/folderchoice.h"
 #include "app/pages.h"
 #include "app/profilecmds.h"
 #include "app/startup.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "app/folderchoice.h"
 #include "app/pages.h"
 #include "app/profilecmds.h"
-#include "app/windowcmds.h"
 #include "controls/clusters.h"
 #include "controls/listviews.h"
 #include "controls/notebook.h"

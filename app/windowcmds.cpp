@@ -2,9 +2,8 @@
 
 #include <unistd.h>
 
-#include <cstring>
-
 #include "app/commands.h"
+#include "app/folderchoice.h"
 #include "app/pages.h"
 #include "app/profilecmds.h"
 #include "app/property.h"
@@ -16,7 +15,6 @@
 #include "store/i18n.h"
 #include "store/frontend.h"
 #include "store/profile.h"
-#include "store/reader.h"
 #include "store/startup.h"
 #include "tv/msgbox.h"
 #include "tv/program.h"
@@ -40,42 +38,6 @@ void changeToReportFolder() {
     if (::chdir(reportFolder(ProfileSettings.ReportFileName).c_str()) != 0) {
         // No such folder: the dialog lists the start-up folder.
     }
-}
-
-bool folderExistsOrSay(const std::string& folder) {
-    if (fileExists(folder.c_str())) return true;
-    errorBox(1, "Directory %s doun't exist\n", folder.c_str());
-    return false;
-}
-
-bool placeKeptOrSay(const std::string& place) {
-    if (placeFitsNamesList(place)) return true;
-    const char* why = tr("Object %s contains \";\" or a space and cannot be kept in a profile\n");
-    errorBox(1, "%s", fillIn(why, "%s", place).c_str());
-    return false;
-}
-
-namespace {
-
-// The folder dialog's text as typed.
-std::string dialogText(TChDirDialogs* dialog) {
-    std::string text(size_t(dialog->dataSize()) + 2, '\0');
-    dialog->getData(&text[0]);
-    text.resize(std::strlen(text.c_str()));
-    return text;
-}
-
-}  // namespace
-
-bool chooseNewFolder(TGroup* runner, std::string& folder) {
-    changeToStartDir();
-    TChDirDialogs* dialog = new TChDirDialogs(tr("Add folder"), 0, 102);
-    dialog->setData(const_cast<char*>(startDir.c_str()));
-    TGroup* owner = runner->owner ? runner->owner : runner;
-    bool chosen = owner->execView(dialog) != cmCancel;
-    if (chosen) folder = dialogText(dialog);
-    TObject::destroy(dialog);
-    return chosen;
 }
 
 namespace {
@@ -125,9 +87,8 @@ void addFolder(TProgram& app) {
         addFolderDialog = static_cast<TChDirDialogs*>(app.validView(new TChDirDialogs(tr("Add folder"), 0, 102)));
         if (!addFolderDialog) return;
     }
-    addFolderDialog->setData(const_cast<char*>(startDir.c_str()));
-    if (TProgram::deskTop->execView(addFolderDialog) == cmCancel) return;
-    std::string folder = dialogText(addFolderDialog);
+    std::string folder;
+    if (!runFolderDialog(TProgram::deskTop, addFolderDialog, folder)) return;
     if (placeKeptOrSay(folder) && folderExistsOrSay(folder) && locationList)
         locationList->addObject(0, folder.c_str(), 1);
 }

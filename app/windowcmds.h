@@ -8,7 +8,6 @@
 
 class TChDirDialogs;
 class TFileDialogs;
-class TGroup;
 class TProgram;
 class TShow;
 class TViewWindow;
@@ -29,20 +28,6 @@ std::string reportFolder(const std::string& reportFileName);
 // Makes reportFolder(ReportFileName) the working folder (startDir when that
 // folder cannot be entered).
 void changeToReportFolder();
-
-// Whether folder names an existing file-system entry; when not, the error
-// box "Directory %s doun't exist\n" says so.
-bool folderExistsOrSay(const std::string& folder);
-
-// Whether place can be kept in a profile (placeFitsNamesList); when not,
-// an error box names it and says why ("Object %s contains \";\" or a space
-// and cannot be kept in a profile\n", translated).
-bool placeKeptOrSay(const std::string& place);
-
-// Runs a new "Add folder" dialog in runner's owner (runner itself when it
-// has none), starting in startDir, and destroys it afterwards. The folder
-// as typed; false when the dialog was cancelled.
-bool chooseNewFolder(TGroup* runner, std::string& folder);
 
 // Carries out cmViewLog, cmProperty, cmAddFolder or cmShowing for app;
 // false for any other command.

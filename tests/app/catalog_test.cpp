@@ -1,6 +1,6 @@
 #include "app/catalog.h"
 #include "app/cmdline.h"
-#include "app/windowcmds.h"
+#include "app/folderchoice.h"
 
 #include <gtest/gtest.h>
 #include <libintl.h>

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands_fixture.h"
+#include "app/folderchoice.h"
 #include "app/windowcmds.h"
 #include "store/frontend.h"
 #include "store/profile.h"

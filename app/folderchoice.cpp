@@ -1,0 +1,50 @@
+#include "app/folderchoice.h"
+
+#include <cstring>
+
+#include "app/profilecmds.h"
+#include "controls/dirdialog.h"
+#include "store/frontend.h"
+#include "store/i18n.h"
+#include "store/reader.h"
+#include "store/startup.h"
+
+bool folderExistsOrSay(const std::string& folder) {
+    if (fileExists(folder.c_str())) return true;
+    errorBox(1, "Directory %s doun't exist\n", folder.c_str());
+    return false;
+}
+
+bool placeKeptOrSay(const std::string& place) {
+    if (placeFitsNamesList(place)) return true;
+    const char* why = tr("Object %s contains \";\" or a space and cannot be kept in a profile\n");
+    errorBox(1, "%s", fillIn(why, "%s", place).c_str());
+    return false;
+}
+
+namespace {
+
+// The folder dialog's text as typed.
+std::string dialogText(TChDirDialogs* dialog) {
+    std::string text(size_t(dialog->dataSize()) + 2, '\0');
+    dialog->getData(&text[0]);
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
+}  // namespace
+
+bool runFolderDialog(TGroup* owner, TChDirDialogs* dialog, std::string& folder) {
+    dialog->setData(const_cast<char*>(startDir.c_str()));
+    if (owner->execView(dialog) == cmCancel) return false;
+    folder = dialogText(dialog);
+    return true;
+}
+
+bool chooseNewFolder(TGroup* runner, std::string& folder) {
+    changeToStartDir();
+    TChDirDialogs* dialog = new TChDirDialogs(tr("Add folder"), 0, 102);
+    bool chosen = runFolderDialog(runner->owner ? runner->owner : runner, dialog, folder);
+    TObject::destroy(dialog);
+    return chosen;
+}
