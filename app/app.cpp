@@ -7,10 +7,8 @@
 #include "app/clock.h"
 #include "app/cmdline.h"
 #include "app/commands.h"
-#include "app/folderchoice.h"
 #include "app/pages.h"
 #include "app/profilecmds.h"
-#include "app/startup.h"
 #include "app/switches.h"
 #include "app/transfer.h"
 #include "app/version.h"
@@ -27,8 +25,6 @@
 #include "tv/controls.h"
 #include "tv/menus.h"
 #include "tv/msgbox.h"
-#include "tv/ncterm.h"
-#include "tv/screen.h"
 #include "tv/util.h"
 
 TDialog* aboutDialog = nullptr;
@@ -235,17 +231,4 @@ void TRUX32TVPrg::aboutBox() {
         aboutDialog->options |= ofCentered;
     }
     deskTop->execView(aboutDialog);
-}
-
-bool runSettingsEditor(const std::string& switches, const std::string& places,
-                       const std::vector<std::string>& refusedPlaces) {
-    if (!TScreen::open(new TNcursesTerminal())) return false;
-    TRUX32TVPrg* app = new TRUX32TVPrg(switches.c_str(), places.c_str());
-    for (const std::string& place : refusedPlaces) placeKeptOrSay(place);  // each one's box, on the screen
-    app->run();
-    if (chdir(startDir.c_str()) != 0) {
-        // The start-up folder is gone: the application is destroyed where we are.
-    }
-    TObject::destroy(app);
-    return true;
 }

@@ -8,11 +8,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/app.h"
 #include "app/cmdline.h"
+#include "app/folderchoice.h"
 #include "store/i18n.h"
 #include "store/ini.h"
 #include "store/paths.h"
 #include "store/startup.h"
+#include "tv/ncterm.h"
+#include "tv/screen.h"
 
 namespace {
 
@@ -131,6 +135,19 @@ bool findHomeDir(const std::string& user, std::string& home) {
         home = pw->pw_dir;
     }
     if (home.size() > 1 && home.back() == '/') home.pop_back();
+    return true;
+}
+
+bool runSettingsEditor(const std::string& switches, const std::string& places,
+                       const std::vector<std::string>& refusedPlaces) {
+    if (!TScreen::open(new TNcursesTerminal())) return false;
+    TRUX32TVPrg* app = new TRUX32TVPrg(switches.c_str(), places.c_str());
+    for (const std::string& place : refusedPlaces) placeKeptOrSay(place);  // each one's box, on the screen
+    app->run();
+    if (chdir(startDir.c_str()) != 0) {
+        // The start-up folder is gone: the application is destroyed where we are.
+    }
+    TObject::destroy(app);
     return true;
 }
 
