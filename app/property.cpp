@@ -13,6 +13,7 @@
 #include "store/profile.h"
 #include "store/startup.h"
 #include "tv/controls.h"
+#include "tv/glyphs.h"
 #include "tv/util.h"
 
 namespace {
@@ -38,7 +39,7 @@ Radio* radioButtons(const TRect& r, std::initializer_list<Item> items) {
     return list;
 }
 
-TScreenCell cellOf(uchar c, uchar attr) { return TScreenCell(attr << 8 | c); }
+TScreenCell cellOf(char c, uchar attr) { return TScreenCell(attr << 8 | uchar(c)); }
 
 ushort get16(TView* v) {
     ushort value = 0;
@@ -205,9 +206,10 @@ void TProperty::draw() {
     uchar shadow = uchar(getColor(2));
     ushort titlePair = getColor(4);
     auto at = [&](int x, int y) -> TScreenCell& { return cellBuffer.data[y * w + x]; };
-    auto row = [&](int y, uchar c) { fillCells(size_t(y * w), char(c), frame, size_t(w), cellBuffer); };
+    auto row = [&](int y, char c) { fillCells(size_t(y * w), c, frame, size_t(w), cellBuffer); };
+    const TFrameChars& f = doubleFrame;
 
-    row(0, 0xA0);
+    row(0, f.horizontal);
     if (hasTitle) {
         const char* prefix = tr("Property for ");
         int prefixLength = cstrlen(prefix);
@@ -218,23 +220,23 @@ void TProperty::draw() {
         at(x - 1, 0) = cellOf(' ', frame);
         writeCStrN(size_t(x), prefix, titlePair, cstrReadFor(prefix, size_t(len)), cellBuffer);
         for (int i = 0; i < len - prefixLength; ++i)
-            at(x + prefixLength + i, 0) = cellOf(uchar(title[size_t(i)]), uchar(titlePair));
+            at(x + prefixLength + i, 0) = cellOf(title[size_t(i)], uchar(titlePair));
         at(x + len, 0) = cellOf(' ', frame);
     }
-    at(0, 0) = cellOf(0xA5, frame);
-    at(w - 2, 0) = cellOf(0xA8, frame);
-    at(w - 1, 0) = cellOf(0x8C, shadow);
+    at(0, 0) = cellOf(f.topLeft, frame);
+    at(w - 2, 0) = cellOf(f.topRight, frame);
+    at(w - 1, 0) = cellOf(lowerHalfBlock, shadow);
     for (int y = 1; y <= h - 3; ++y) {
         row(y, ' ');
-        at(0, y) = cellOf(0xA1, frame);
-        at(w - 2, y) = cellOf(0xA1, frame);
-        at(w - 1, y) = cellOf(0x8D, shadow);
+        at(0, y) = cellOf(f.vertical, frame);
+        at(w - 2, y) = cellOf(f.vertical, frame);
+        at(w - 1, y) = cellOf(fullBlock, shadow);
     }
-    row(h - 2, 0xA0);
-    at(0, h - 2) = cellOf(0xAB, frame);
-    at(w - 2, h - 2) = cellOf(0xAE, frame);
-    at(w - 1, h - 2) = cellOf(0x8D, shadow);
-    fillCells(size_t((h - 1) * w), '\x8B', shadow, size_t(w), cellBuffer);
+    row(h - 2, f.horizontal);
+    at(0, h - 2) = cellOf(f.bottomLeft, frame);
+    at(w - 2, h - 2) = cellOf(f.bottomRight, frame);
+    at(w - 1, h - 2) = cellOf(fullBlock, shadow);
+    fillCells(size_t((h - 1) * w), upperHalfBlock, shadow, size_t(w), cellBuffer);
     at(0, h - 1) = cellOf(' ', shadow);
     writeCells(0, 0, w, h, cellBuffer, this);
     if (TView* p = first()) {

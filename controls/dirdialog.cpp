@@ -11,17 +11,17 @@
 #include "controls/filedialog.h"
 #include "store/i18n.h"
 #include "tv/controls.h"
+#include "tv/glyphs.h"
 #include "tv/history.h"
 
 namespace {
 
-// Tree glyphs (KOI8-R single lines): before a path component but the root,
-// before the first subfolder, before every further one, and the characters
-// that close the last entry.
-const char pathDir[] = "\x84\x80\x88";    // └─┬
-const char firstDir[] = "\x84\x88\x80";   // └┬─
-const char middleDir[] = "\x20\x86\x80";  // ├─ after a blank
-const char graphics[] = "\x84\x86\x80";   // └ ├ ─
+// Tree lines (single): before a path component but the root, before the
+// first subfolder, before every further one.
+constexpr char treeCorner = singleFrame.bottomLeft, treeLine = singleFrame.horizontal, treeTee = singleTeeRight;
+const char pathDir[] = {treeCorner, treeLine, singleTeeDown, '\0'};   // └─┬
+const char firstDir[] = {treeCorner, singleTeeDown, treeLine, '\0'};  // └┬─
+const char middleDir[] = {' ', treeTee, treeLine, '\0'};              // ├─ after a blank
 
 void addEntry(TDirCollection* dirs, const std::string& text, const std::string& path) {
     dirs->atInsert(dirs->getCount(), new TDirEntry(text.c_str(), path.c_str()));
@@ -82,14 +82,14 @@ void TDirListBoxs::showDirs(TDirCollection* dirs) {
         return;
     char* glyphs = &dirs->at(dirs->getCount() - 1)->displayText[glyphAt];
     const std::string_view shown(glyphs, 3);
-    const size_t corner = shown.find(graphics[0]);
-    if (corner != std::string_view::npos) {
-        for (size_t i = corner + 1; i < shown.size(); ++i)
-            glyphs[i] = graphics[2];
+    const size_t cornerAt = shown.find(treeCorner);
+    if (cornerAt != std::string_view::npos) {
+        for (size_t i = cornerAt + 1; i < shown.size(); ++i)
+            glyphs[i] = treeLine;
     } else {
-        const size_t tee = shown.find(graphics[1]);
-        if (tee != std::string_view::npos)
-            glyphs[tee] = graphics[0];
+        const size_t teeAt = shown.find(treeTee);
+        if (teeAt != std::string_view::npos)
+            glyphs[teeAt] = treeCorner;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "controls/selection.h"
+#include "tv/glyphs.h"
 #include "tv/util.h"
 
 namespace {
@@ -13,15 +14,6 @@ const char cpPanel[] =
     "\x20\x02\x22\x23\x24\x25\x02\x02\x28\x29\x2A\x2B\x2C\x2D\x2E\x2F"
     "\x30\x31\x32\x33\x34\x35\x36\x37\x38\x39\x3E\x3B\x3C\x3D\x3E\x3F";
 const char cpPanelTitle[] = "\x07\x08\x09\x09\x22\x26";
-
-// Line directions of a frame cell.
-constexpr int up = 1, right = 2, down = 4, left = 8;
-constexpr int doubleLines = 0, singleLines = 16;
-
-char frame(int set, int directions) { return char(panelFrameChars[set + directions]); }
-
-// Block characters of the shadow: lower half, full, upper half.
-constexpr char lowerHalf = '\x8C', fullBlock = '\x8D', upperHalf = '\x8B';
 
 // Cells of the notebook's buffer by row and column; writes outside a row of
 // the buffer are dropped.
@@ -42,11 +34,6 @@ struct Canvas {
 };
 
 }  // namespace
-
-const uchar panelFrameChars[32] = {
-    0x20, 0x20, 0x20, 0xAB, 0x20, 0xA1, 0xA5, 0xB0, 0x20, 0xAE, 0xA0, 0xB9, 0xA8, 0xB4, 0xB6, 0x20,
-    0x20, 0x20, 0x20, 0x84, 0x20, 0x81, 0x82, 0x86, 0x20, 0x85, 0x80, 0x89, 0x83, 0x87, 0x88, 0x8A,
-};
 
 // ---------------------------------------------------------------- TNotebook
 
@@ -234,24 +221,24 @@ void TPanel::draw() {
         c.paint(r, t, S);
         if (!isFront) {
             if (r == 0) {
-                c.put(r, t + 2, frame(singleLines, right | down));
-                c.fill(r, t + 3, frame(singleLines, left | right), F, tw - 4);
-                c.put(r, t + 15, frame(singleLines, left | down));
+                c.put(r, t + 2, singleFrame.topLeft);
+                c.fill(r, t + 3, singleFrame.horizontal, F, tw - 4);
+                c.put(r, t + 15, singleFrame.topRight);
             } else {
-                c.put(r, t + 2, frame(singleLines, up | down));
-                c.put(r, t + 15, frame(singleLines, up | down));
+                c.put(r, t + 2, singleFrame.vertical);
+                c.put(r, t + 15, singleFrame.vertical);
             }
             c.paint(r, t + 1, S);
         } else {
             c.paint(r, t + 15, S);
             if (r == 0) {
-                c.put(r, t + 1, frame(doubleLines, right | down));
-                c.fill(r, t + 2, frame(doubleLines, left | right), F, 12);
-                c.put(r, t + 14, frame(doubleLines, left | down));
-                c.put(r, t + 15, lowerHalf);
+                c.put(r, t + 1, doubleFrame.topLeft);
+                c.fill(r, t + 2, doubleFrame.horizontal, F, 12);
+                c.put(r, t + 14, doubleFrame.topRight);
+                c.put(r, t + 15, lowerHalfBlock);
             } else {
-                c.put(r, t + 1, frame(doubleLines, up | down));
-                c.put(r, t + 14, frame(doubleLines, up | down));
+                c.put(r, t + 1, doubleFrame.vertical);
+                c.put(r, t + 14, doubleFrame.vertical);
                 c.put(r, t + 15, fullBlock);
             }
         }
@@ -261,15 +248,15 @@ void TPanel::draw() {
         return;
     }
 
-    const char horizontal = frame(doubleLines, left | right), vertical = frame(doubleLines, up | down);
+    const char horizontal = doubleFrame.horizontal, vertical = doubleFrame.vertical;
     if (h > 2) {
         c.fill(2, 0, horizontal, F, w);
-        c.put(2, t + 1, frame(doubleLines, up | left));
-        c.put(2, t + 14, frame(doubleLines, up | right));
+        c.put(2, t + 1, doubleFrame.bottomRight);
+        c.put(2, t + 14, doubleFrame.bottomLeft);
         c.fill(2, t + 2, ' ', F, 12);
-        c.put(2, 0, frame(doubleLines, right | down));
-        c.put(2, w - 2, frame(doubleLines, left | down));
-        c.fill(2, w - 1, lowerHalf, S, 1);
+        c.put(2, 0, doubleFrame.topLeft);
+        c.put(2, w - 2, doubleFrame.topRight);
+        c.fill(2, w - 1, lowerHalfBlock, S, 1);
     }
     for (int r = 3; r <= h - 3; ++r) {
         c.fill(r, 0, ' ', F, w);
@@ -279,13 +266,13 @@ void TPanel::draw() {
     }
     if (h - 2 > 2) {
         c.fill(h - 2, 0, horizontal, F, w);
-        c.put(h - 2, 0, frame(doubleLines, up | right));
-        c.put(h - 2, w - 2, frame(doubleLines, up | left));
+        c.put(h - 2, 0, doubleFrame.bottomLeft);
+        c.put(h - 2, w - 2, doubleFrame.bottomRight);
         c.fill(h - 2, w - 1, fullBlock, S, 1);
     }
     if (h - 1 > 2) {
         c.put(h - 1, 0, ' ');
-        c.fill(h - 1, 1, upperHalf, S, w - 1);
+        c.fill(h - 1, 1, upperHalfBlock, S, w - 1);
     }
     for (TView* p = first(); p; p = p->nextView()) p->draw();
 }

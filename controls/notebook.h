@@ -99,8 +99,3 @@ public:
     std::string text;  // the title, cut to the view's width ("~" counted)
     int focused;       // 1 while the caption has sfFocused
 };
-
-// Frame characters of the pages (KOI8-R), indexed by the directions in which
-// lines leave the cell (1 up, 2 right, 4 down, 8 left): entries 0..15 double
-// lines, 16..31 single lines.
-extern const uchar panelFrameChars[32];

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "tv/drawbuf.h"
+#include "tv/glyphs.h"
 #include "tv/util.h"
 
 namespace {
@@ -13,8 +14,6 @@ const char cpStaticText[] = "\x06";
 const char cpLabel[] = "\x07\x08\x09\x09";
 const char cpInputLine[] = "\x13\x13\x14\x15";
 
-// Block characters of the button shadow (KOI8-R): lower half, full, upper half.
-constexpr char shadowLower = '\x8C', shadowFull = '\x8D', shadowUpper = '\x8B';
 // Marks of an input line whose text runs on beyond its left or right edge.
 constexpr char leftArrow = '<', rightArrow = '>';
 
@@ -88,8 +87,8 @@ void TButton::drawState(Boolean down) {
             i = 2;
         } else {
             b.putAttribute(s, cShadow);
-            b.putChar(s, y == 0 ? shadowLower : shadowFull);
-            bottom = shadowUpper;
+            b.putChar(s, uchar(y == 0 ? lowerHalfBlock : fullBlock));
+            bottom = upperHalfBlock;
             i = 1;
         }
         if (y == titleRow && title != nullptr) drawTitle(b, s, i, cButton);

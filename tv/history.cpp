@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tv/controls.h"
+#include "tv/glyphs.h"
 
 // ---- THistoryViewer ----
 
@@ -89,8 +90,11 @@ void THistoryWindow::getSelection(char* dest, int maxLen) {
 
 // ---- THistory ----
 
-// KOI8-R right half block, PC down arrow, left half block.
-const char* THistory::icon = "\x8F~\x19~\x8E";
+namespace {
+// The button: the down arrow (highlighted) between two half blocks.
+const char historyIcon[] = {rightHalfBlock, '~', arrowDown, '~', leftHalfBlock, '\0'};
+}  // namespace
+const char* THistory::icon = historyIcon;
 
 THistory::THistory(const TRect& bounds, TInputLine* aLink, ushort aHistoryId)
     : TView(bounds), link(aLink), historyId(aHistoryId) {

@@ -2,8 +2,10 @@
 
 #include <string>
 
-const char TIndicator::dragFrame = '\xA0';    // KOI8-R double line
-const char TIndicator::normalFrame = '\x80';  // KOI8-R single line
+#include "tv/glyphs.h"
+
+const char TIndicator::dragFrame = doubleFrame.horizontal;
+const char TIndicator::normalFrame = singleFrame.horizontal;
 
 TIndicator::TIndicator(const TRect& bounds) : TView(bounds), location{0, 0}, modified(False) {
     growMode = gfGrowLoY | gfGrowHiY;
@@ -22,7 +24,7 @@ void TIndicator::draw() {
     }
     b.moveChar(0, frame, color, size.x);
     if (modified)
-        b.putChar(0, 0x0F);  // the modified mark
+        b.putChar(0, uchar(sunMark));  // the modified mark
     const std::string line = std::to_string((long long)location.y + 1);
     const std::string s = " " + line + ":" + std::to_string((long long)location.x + 1) + " ";
     // The colon stands at column 8 while the line number is short enough.

@@ -7,10 +7,12 @@
 #include <strings.h>
 #include <vector>
 
-// KOI8-R cells: PC arrows (drawn by the terminal layer), medium shade track,
-// black square thumb, dark shade for a bar with nothing to scroll.
-TScrollChars TScrollBar::vChars = {'\x1E', '\x1F', '\x91', '\x94', '\x92'};
-TScrollChars TScrollBar::hChars = {'\x11', '\x10', '\x91', '\x94', '\x92'};
+#include "tv/glyphs.h"
+
+// The arrows at the ends, the medium shade of the track, the square thumb,
+// and the dark shade of a bar with nothing to scroll.
+TScrollChars TScrollBar::vChars = {triangleUp, triangleDown, mediumShade, smallSquare, darkShade};
+TScrollChars TScrollBar::hChars = {triangleLeft, triangleRight, mediumShade, smallSquare, darkShade};
 
 // ---- TScrollBar ----
 
@@ -244,7 +246,7 @@ void TListViewer::draw() {
             } else if (i == 0 && j == 0) {
                 b.moveStr(curCol + 1, emptyText, getColor(1));
             }
-            b.moveChar(curCol + colWidth - 1, '\x81', getColor(5), 1);
+            b.moveChar(curCol + colWidth - 1, singleFrame.vertical, getColor(5), 1);
         }
         writeLine(0, i, size.x, 1, b);
     }

@@ -4,20 +4,22 @@
 #include <cctype>
 #include <cstring>
 
+#include "tv/glyphs.h"
 #include "tv/util.h"
 
 namespace {
 
 const char cpMenuView[] = "\x02\x03\x04\x05\x06\x07";
 
-// Box frame pieces (KOI8-R single lines), five cells per row kind: top,
-// bottom, item row, separator. Each row is drawn as cells 0-1, a run of cell 2
-// across the middle, and cells 3-4 at the right end.
-const char frameChars[] =
-    " \x82\x80\x83 "   // top:       ┌─┐
-    " \x84\x80\x85 "   // bottom:    └─┘
-    " \x81 \x81 "      // item:      │ │
-    " \x86\x80\x87 ";  // separator: ├─┤
+// Box frame pieces (single lines), five cells per row kind: top, bottom,
+// item row, separator. Each row is drawn as cells 0-1, a run of cell 2 across
+// the middle, and cells 3-4 at the right end.
+const char frameChars[] = {
+    ' ', singleFrame.topLeft,    singleFrame.horizontal, singleFrame.topRight,    ' ',  // top:       ┌─┐
+    ' ', singleFrame.bottomLeft, singleFrame.horizontal, singleFrame.bottomRight, ' ',  // bottom:    └─┘
+    ' ', singleFrame.vertical,   ' ',                    singleFrame.vertical,    ' ',  // item:      │ │
+    ' ', singleTeeRight,         singleFrame.horizontal, singleTeeLeft,           ' ',  // separator: ├─┤
+};
 constexpr int frameTop = 0, frameBottom = 5, frameItem = 10, frameSeparator = 15;
 constexpr char subMenuMark = '>';
 

@@ -7,6 +7,7 @@
 #include "tv/commands.h"
 #include "tv/drawbuf.h"
 #include "tv/events.h"
+#include "tv/glyphs.h"
 #include "tv/objects.h"
 #include "tv/palette.h"
 #include "tv/ttypes.h"
@@ -47,8 +48,8 @@ constexpr short dpGrayDialog = 2;
 extern TPoint shadowSize;
 extern uchar shadowAttr;
 
-// Pattern of the desktop background (KOI8-R light shade).
-constexpr char defaultBkgrnd = char(0x90);
+// Pattern of the desktop background.
+constexpr char defaultBkgrnd = lightShade;
 
 class TGroup;
 

@@ -2,16 +2,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tv/glyphs.h"
 #include "tv/views.h"
 
 // ---- TFrame
-
-namespace {
-// Corner and line bytes (KOI8-R): top-left, horizontal, top-right, vertical,
-// bottom-left, bottom-right.
-const uchar singleFrame[] = {0x82, 0x80, 0x83, 0x81, 0x84, 0x85};
-const uchar doubleFrame[] = {0xA5, 0xA0, 0xA8, 0xA1, 0xAB, 0xAE};
-}  // namespace
 
 TFrame::TFrame(const TRect& bounds) : TView(bounds) {
     growMode = gfGrowHiX | gfGrowHiY;
@@ -20,19 +14,19 @@ TFrame::TFrame(const TRect& bounds) : TView(bounds) {
 
 void TFrame::draw() {
     ushort cFrame, cTitle;
-    const uchar* f;
+    const TFrameChars* f;
     if (state & sfDragging) {
         cFrame = 0x0505;
         cTitle = 0x0005;
-        f = singleFrame;
+        f = &singleFrame;
     } else if (!(state & sfActive)) {
         cFrame = 0x0101;
         cTitle = 0x0002;
-        f = singleFrame;
+        f = &singleFrame;
     } else {
         cFrame = 0x0503;
         cTitle = 0x0004;
-        f = doubleFrame;
+        f = &doubleFrame;
     }
     cFrame = getColor(cFrame);
     cTitle = getColor(cTitle);
@@ -40,9 +34,9 @@ void TFrame::draw() {
     if (width <= 0 || size.y <= 0) return;
 
     TDrawBuffer b;
-    b.moveChar(0, char(f[1]), cFrame, ushort(width));
-    b.putChar(0, f[0]);
-    b.putChar(ushort(width - 1), f[2]);
+    b.moveChar(0, f->horizontal, cFrame, ushort(width));
+    b.putChar(0, uchar(f->topLeft));
+    b.putChar(ushort(width - 1), uchar(f->topRight));
     TWindow* w = dynamic_cast<TWindow*>(owner);
     if (w) {
         const char* title = w->getTitle(short(width - 10));
@@ -64,14 +58,14 @@ void TFrame::draw() {
 
     if (size.y > 2) {
         b.moveChar(0, ' ', cFrame, ushort(width));
-        b.putChar(0, f[3]);
-        b.putChar(ushort(width - 1), f[3]);
+        b.putChar(0, uchar(f->vertical));
+        b.putChar(ushort(width - 1), uchar(f->vertical));
         writeLine(0, 1, width, size.y - 2, b);
     }
     if (size.y > 1) {
-        b.moveChar(0, char(f[1]), cFrame, ushort(width));
-        b.putChar(0, f[4]);
-        b.putChar(ushort(width - 1), f[5]);
+        b.moveChar(0, f->horizontal, cFrame, ushort(width));
+        b.putChar(0, uchar(f->bottomLeft));
+        b.putChar(ushort(width - 1), uchar(f->bottomRight));
         writeLine(0, size.y - 1, width, 1, b);
     }
 }

@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "tv/glyphs.h"
 #include "tv/ncterm.h"
 #include "tv/program.h"
 #include "tv/screen.h"
@@ -30,25 +31,24 @@ struct Screen {
             row.push_back(static_cast<TScreenCell>((attr << 8) | c));
         term.putCells(x, y, row.data(), static_cast<int>(row.size()));
     }
-    void fill(int x, int y, int n, uchar ch, uchar attr) {
+    void fill(int x, int y, int n, char ch, uchar attr) {
         if (n <= 0)
             return;
-        row.assign(static_cast<size_t>(n), static_cast<TScreenCell>((attr << 8) | ch));
+        row.assign(static_cast<size_t>(n), static_cast<TScreenCell>((attr << 8) | uchar(ch)));
         term.putCells(x, y, row.data(), n);
     }
-    void box(int x, int y, int w, int h, const uchar* g, uchar attr) {
-        // g: top-left, horizontal, top-right, vertical, bottom-left, bottom-right
-        fill(x, y, 1, g[0], attr);
-        fill(x + 1, y, w - 2, g[1], attr);
-        fill(x + w - 1, y, 1, g[2], attr);
+    void box(int x, int y, int w, int h, const TFrameChars& g, uchar attr) {
+        fill(x, y, 1, g.topLeft, attr);
+        fill(x + 1, y, w - 2, g.horizontal, attr);
+        fill(x + w - 1, y, 1, g.topRight, attr);
         for (int i = 1; i < h - 1; ++i) {
-            fill(x, y + i, 1, g[3], attr);
+            fill(x, y + i, 1, g.vertical, attr);
             fill(x + 1, y + i, w - 2, ' ', attr);
-            fill(x + w - 1, y + i, 1, g[3], attr);
+            fill(x + w - 1, y + i, 1, g.vertical, attr);
         }
-        fill(x, y + h - 1, 1, g[4], attr);
-        fill(x + 1, y + h - 1, w - 2, g[1], attr);
-        fill(x + w - 1, y + h - 1, 1, g[5], attr);
+        fill(x, y + h - 1, 1, g.bottomLeft, attr);
+        fill(x + 1, y + h - 1, w - 2, g.horizontal, attr);
+        fill(x + w - 1, y + h - 1, 1, g.bottomRight, attr);
     }
 };
 
@@ -112,18 +112,17 @@ int main(int argc, char** argv) {
     Screen s(term);
     int repaints = 0, resizes = 0, wakeups = 0, keys = 0;
     unsigned lastKey = 0, lastState = 0;
-    static const uchar dbl[6] = {0xA5, 0xA0, 0xA8, 0xA1, 0xAB, 0xAE};
-    static const uchar sgl[6] = {0x82, 0x80, 0x83, 0x81, 0x84, 0x85};
     // "Привет" in KOI8-R
     static const char hello[] = "\xF0\xD2\xC9\xD7\xC5\xD4";
     bool redraw = true;
     for (;;) {
         int w = term.columns(), h = term.rows();
         if (redraw) {
-            s.box(0, 0, w, h, dbl, 0x1F);
-            s.box(2, 2, 30, 5, sgl, 0x70);
+            s.box(0, 0, w, h, doubleFrame, 0x1F);
+            s.box(2, 2, 30, 5, singleFrame, 0x70);
             s.text(4, 3, std::string("Box ") + hello, 0x70);
-            s.text(4, 4, "\x8B\x8C\x8D\x90\x91\x92 blocks", 0x74);
+            s.text(4, 4, std::string{upperHalfBlock, lowerHalfBlock, fullBlock, lightShade, mediumShade, darkShade} + " blocks",
+                   0x74);
             redraw = false;
         }
         s.text(2, 1, "size " + std::to_string(w) + "x" + std::to_string(h) + " repaint " +
