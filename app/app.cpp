@@ -55,11 +55,14 @@ TMenuItem& item(const char* name, ushort command, ushort helpCtx = 0) {
 // The profile to edit: the -SS file when it names an existing file, else the
 // default profile, over the defaults. The test is made on the name as the
 // reader and the writer complete it, so that a name without a dot loads the
-// same file that Scan now writes.
+// same file that Scan now writes. Either way DefaultProfile ends up naming
+// the file that a start without -SS reads, so that Save profile as default
+// writes there.
 void loadStartProfile() {
     setProfileDefaults();
     if (!scanProfilePath.empty() && access(profileFileName(scanProfilePath).c_str(), F_OK) == 0) {
         loadProfile(scanProfilePath, scanProfilePathCapacity);
+        findProfile(DefaultProfile, defaultProfileSize);
     } else {
         loadProfile(DefaultProfile, defaultProfileSize);
     }
@@ -228,9 +231,11 @@ void TRUX32TVPrg::aboutBox() {
     deskTop->execView(aboutDialog);
 }
 
-bool runSettingsEditor(const std::string& switches, const std::string& places) {
+bool runSettingsEditor(const std::string& switches, const std::string& places,
+                       const std::vector<std::string>& refusedPlaces) {
     if (!TScreen::open(new TNcursesTerminal())) return false;
     TRUX32TVPrg* app = new TRUX32TVPrg(switches.c_str(), places.c_str());
+    for (const std::string& place : refusedPlaces) placeKeptOrSay(place);  // each one's box, on the screen
     app->run();
     if (chdir(startDir.c_str()) != 0) {
         // The start-up folder is gone: the application is destroyed where we are.

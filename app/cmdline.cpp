@@ -1,7 +1,9 @@
 #include "app/cmdline.h"
 
+#include "app/switches.h"
 #include "app/version.h"
 #include "store/i18n.h"
+#include "store/reader.h"
 
 namespace {
 
@@ -47,7 +49,11 @@ CommandLine readCommandLine(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (arg[0] != '-') {
-            appendBounded(line.objectString, arg, ';', objectStringLimit);
+            std::string place = commandLinePlaceName(arg);
+            if (placeFitsNamesList(place))
+                appendBounded(line.objectString, arg, ';', objectStringLimit);
+            else
+                line.refusedPlaces.push_back(place);
             continue;
         }
         switch (arg[1]) {

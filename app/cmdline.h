@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 constexpr std::size_t switchStringLimit = 78;    // longest switchString
 constexpr std::size_t objectStringLimit = 254;   // longest objectString
@@ -18,6 +19,7 @@ struct CommandLine {
     std::string scanProfilePath;     // the file named by -SS=, all the text after "="
     std::string switchString;        // every scanner switch without its "-", each followed by "|"
     std::string objectString;        // every place to scan, each followed by ";"
+    std::vector<std::string> refusedPlaces;  // places a profile cannot keep, left out of objectString
     bool englishOnly = false;        // -e: no message catalogue
 
     enum class Stop { none, usage, version };
@@ -26,8 +28,10 @@ struct CommandLine {
 };
 
 // Reads argv[1] .. argv[argc-1] left to right; only -?, -h and -v stop the
-// reading. Texts that the reading prints (bad-option lines, the usage text,
-// the version banner) are collected in output rather than printed.
+// reading. A place that a profile cannot keep (placeFitsNamesList, "." and
+// "./" taken as startDir) goes into refusedPlaces instead of objectString.
+// Texts that the reading prints (bad-option lines, the usage text, the
+// version banner) are collected in output rather than printed.
 CommandLine readCommandLine(int argc, const char* const* argv);
 
 // The translated usage text with the executable name filled in.

@@ -16,6 +16,7 @@
 #include "store/i18n.h"
 #include "store/frontend.h"
 #include "store/profile.h"
+#include "store/reader.h"
 #include "store/startup.h"
 #include "tv/msgbox.h"
 #include "tv/program.h"
@@ -43,6 +44,13 @@ void changeToReportFolder() {
 bool folderExistsOrSay(const std::string& folder) {
     if (fileExists(folder.c_str())) return true;
     errorBox(1, "Directory %s doun't exist\n", folder.c_str());
+    return false;
+}
+
+bool placeKeptOrSay(const std::string& place) {
+    if (placeFitsNamesList(place)) return true;
+    const char* why = tr("Object %s contains \";\" or a space and cannot be kept in a profile\n");
+    errorBox(1, "%s", fillIn(why, "%s", place).c_str());
     return false;
 }
 
@@ -116,7 +124,8 @@ void addFolder(TProgram& app) {
     addFolderDialog->setData(const_cast<char*>(startDir.c_str()));
     if (TProgram::deskTop->execView(addFolderDialog) == cmCancel) return;
     std::string folder = dialogText(addFolderDialog);
-    if (folderExistsOrSay(folder) && locationList) locationList->addObject(0, folder.c_str(), 1);
+    if (placeKeptOrSay(folder) && folderExistsOrSay(folder) && locationList)
+        locationList->addObject(0, folder.c_str(), 1);
 }
 
 // The settings of the focused location in a new property dialog.

@@ -34,6 +34,11 @@ void changeToReportFolder();
 // box "Directory %s doun't exist\n" says so.
 bool folderExistsOrSay(const std::string& folder);
 
+// Whether place can be kept in a profile (placeFitsNamesList); when not,
+// an error box names it and says why ("Object %s contains \";\" or a space
+// and cannot be kept in a profile\n", translated).
+bool placeKeptOrSay(const std::string& place);
+
 // Runs a new "Add folder" dialog in runner's owner (runner itself when it
 // has none), starting in startDir, and destroys it afterwards. The folder
 // as typed; false when the dialog was cancelled.

@@ -108,6 +108,16 @@ void postQuit(TProgram& app) {
     app.putEvent(quit);
 }
 
+// Draws the whole application anew. The groups keep pictures of their
+// views, and a list given a value by the program does not draw itself, so
+// the kept pictures are dropped first (as a resize does) and every view
+// draws itself from its value.
+void redrawWhole(TProgram& app) {
+    app.setState(sfExposed, False);
+    app.setState(sfExposed, True);
+    app.redraw();
+}
+
 bool overwriteConfirmed() {
     std::string question = std::string(tr("Profile exist. Overwrite it?\n")).substr(0, 511);
     return messageBox(question.c_str(), mfError | mfYesButton | mfNoButton | mfCancelButton) == cmYes;
@@ -125,7 +135,7 @@ bool runProfileCommand(TProgram& app, ushort command) {
         std::string name;
         if (chooseFile(app, loadDialog, makeLoadDialog, name)) {
             loadChosenProfile(name);
-            app.redraw();
+            redrawWhole(app);
         }
         return true;
     }

@@ -31,8 +31,9 @@ TCheckBox* checkBoxes(const TRect& r, std::initializer_list<Item> items) {
     return list;
 }
 
-TRadioBattons* radioButtons(const TRect& r, std::initializer_list<Item> items) {
-    TRadioBattons* list = new TRadioBattons(r, 2);
+template <class Radio = TRadioBattons>
+Radio* radioButtons(const TRect& r, std::initializer_list<Item> items) {
+    Radio* list = new Radio(r, 2);
     for (const Item& item : items) list->addItem(tr(item.text), item.helpCtx, 1);
     return list;
 }
@@ -50,6 +51,21 @@ void set16(TView* v, ushort value) { v->setData(&value); }
 std::string inputText(TInputLine* input) { return input->data; }
 
 }  // namespace
+
+void TChoiceRadio::press(int i) {
+    chosen = true;
+    TRadioBattons::press(i);
+}
+
+void TChoiceRadio::movedTo(int i) {
+    chosen = true;
+    TRadioBattons::movedTo(i);
+}
+
+void TChoiceRadio::setData(void* rec) {
+    TRadioBattons::setData(rec);
+    chosen = false;
+}
 
 TProperty::TProperty(TView* /*owner*/, const TRect& bounds, const char* aTitle) : TGroup(bounds) {
     if (aTitle) setTitle(aTitle);
@@ -115,7 +131,7 @@ TProperty::TProperty(TView* /*owner*/, const TRect& bounds, const char* aTitle) 
                                                                                {"Delete object a~u~tomatically", 0x1024}}));
     actions->insert(new TLabel(TRect(1, 3, 37, 4), tr("Infected action:"), c.infectedActionRadio));
     actions->insert(c.backupCheck = checkBoxes(TRect(1, 15, 37, 16), {{"Backup in~f~ected", 0x1025}}));
-    actions->insert(c.disinfImpossibleRadio = radioButtons(
+    actions->insert(c.disinfImpossibleRadio = radioButtons<TChoiceRadio>(
                         TRect(39, 5, 73, 9), {{"Report onl~y~", 0x1026}, {"Delete object automati~c~ally", 0x1027}}));
     actions->insert(new TLabel(TRect(38, 3, 72, 4), tr("If disinfection impossible:"), c.disinfImpossibleRadio));
     propertyNotebook->addPage(actions, tr(" Ac~t~ions "));
@@ -143,7 +159,8 @@ void TProperty::setTitle(const char* path) {
 
 void TProperty::setRecordData(const ObjectRecord* record) {
     if (!record) return;
-    PropertyValues v = propertyValuesOf(*record);
+    shown = propertyValuesOf(*record);
+    const PropertyValues& v = shown;
     PropertyControls& c = controls;
     set16(c.objectChecks, v.objects);
     set16(c.fileMaskRadio, v.fileMask);
@@ -170,7 +187,7 @@ PropertyValues TProperty::values() {
     v.backup = get16(c.backupCheck);
     v.disinfImpossible = get16(c.disinfImpossibleRadio);
     v.options = get16(c.optionChecks);
-    return v;
+    return valuesToStore(v, shown, c.disinfImpossibleRadio->chosen);
 }
 
 ObjectRecord* TProperty::getRecordData(ObjectRecord* record) {
@@ -239,7 +256,7 @@ void TProperty::saveAsLocation(TEvent& event) {
         clearEvent(event);
         return;
     }
-    if (folderExistsOrSay(folder)) {
+    if (placeKeptOrSay(folder) && folderExistsOrSay(folder)) {
         ObjectRecord* record = getRecordData(currentObject);
         if (locationList) locationList->addObject(record != nullptr, folder.c_str(), 1);
     }
@@ -248,7 +265,7 @@ void TProperty::saveAsLocation(TEvent& event) {
 
 void TProperty::appendFolder(TInputLine* input) {
     std::string folder;
-    if (!chooseNewFolder(this, folder)) return;
+    if (!chooseNewFolder(this, folder) || !placeKeptOrSay(folder)) return;
     std::string text = inputText(input) + " " + folder;
     input->setData(&text[0]);
     input->drawView();

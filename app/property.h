@@ -7,19 +7,30 @@
 #include <string>
 
 #include "app/propertymap.h"
+#include "controls/clusters.h"
 #include "controls/drawing.h"
 #include "tv/views.h"
 
 class TButton;
-class TCheckBox;
 class TInputLine;
 class TNotebook;
-class TRadioBattons;
 
 constexpr ushort cmAcceptAll = 0x1091;
 constexpr ushort cmPropertySaveAs = 0x1090;
 constexpr ushort cmAddExcludeMask = 0x101F;
 constexpr ushort cmAddExcludeDir = 0x1020;
+
+// A radio list that tells whether the user chose one of its items (by key
+// or mouse) since the program last gave it its value.
+class TChoiceRadio : public TRadioBattons {
+public:
+    using TRadioBattons::TRadioBattons;
+    void press(int i) override;
+    void movedTo(int i) override;
+    void setData(void* rec) override;
+
+    bool chosen = false;
+};
 
 // The dialog's controls.
 struct PropertyControls {
@@ -31,7 +42,7 @@ struct PropertyControls {
     TInputLine* excludeDirInput = nullptr;
     TRadioBattons* infectedActionRadio = nullptr;
     TCheckBox* backupCheck = nullptr;
-    TRadioBattons* disinfImpossibleRadio = nullptr;
+    TChoiceRadio* disinfImpossibleRadio = nullptr;
     TCheckBox* optionChecks = nullptr;
     TButton* acceptButton = nullptr;
     TButton* acceptAllButton = nullptr;
@@ -55,7 +66,8 @@ public:
     // controls -> record; returns record (null does nothing).
     ObjectRecord* getRecordData(ObjectRecord* record);
 
-    // The controls' values as the mapping sees them.
+    // The values the dialog stands for (valuesToStore of what the controls
+    // hold and what setRecordData gave them).
     PropertyValues values();
 
     std::string title;
@@ -73,4 +85,6 @@ private:
     void appendFolder(TInputLine* input);
 
     TCellBuffer cellBuffer;
+    // What setRecordData gave the controls, the texts whole.
+    PropertyValues shown;
 };

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "app/transfer.h"
+
 namespace {
 
 // One check-box bit and the record's 0/1 field it stands for.
@@ -26,16 +28,17 @@ constexpr FlagBit flagBits[] = {
     {&PropertyValues::options, 3, &ObjectRecord::SubDirectories},
 };
 
-// One input line and the record's text it stands for.
+// One input line, the longest text it takes and the record's text it stands for.
 struct TextField {
     std::string PropertyValues::*text;
+    int length;
     std::string ObjectRecord::*field;
 };
 
 constexpr TextField textFields[] = {
-    {&PropertyValues::userMask, &ObjectRecord::UserMask},
-    {&PropertyValues::excludeMask, &ObjectRecord::ExcludeMask},
-    {&PropertyValues::excludeDir, &ObjectRecord::ExcludeDir},
+    {&PropertyValues::userMask, userMaskLength, &ObjectRecord::UserMask},
+    {&PropertyValues::excludeMask, excludeTextLength, &ObjectRecord::ExcludeMask},
+    {&PropertyValues::excludeDir, excludeTextLength, &ObjectRecord::ExcludeDir},
 };
 
 constexpr ushort excludeBits = 0x03;
@@ -56,8 +59,16 @@ PropertyValues propertyValuesOf(const ObjectRecord& record) {
     values.exclude = record.ExcludeFiles & excludeBits;
     values.infectedAction = fourWayChoice(record.actionCode & 0x0F);
     values.disinfImpossible = (record.actionCode & 0xF0) == disinfDeleteCode ? 1 : 0;
+    values.keptDisinfImpossible = record.IfDisinfImpossible;
     if (record.linkFlags & linkCrossFs) values.options |= crossFsOption;
     return values;
+}
+
+PropertyValues valuesToStore(PropertyValues held, const PropertyValues& shown, bool disinfChosen) {
+    for (const TextField& t : textFields)
+        if (showsCut(shown.*t.text, held.*t.text, t.length)) held.*t.text = shown.*t.text;
+    held.keptDisinfImpossible = disinfChosen ? -1 : shown.keptDisinfImpossible;
+    return held;
 }
 
 void storePropertyValues(const PropertyValues& values, ObjectRecord& record) {
@@ -66,7 +77,10 @@ void storePropertyValues(const PropertyValues& values, ObjectRecord& record) {
     record.FileMask = std::uint8_t(fourWayChoice(values.fileMask));
     record.ExcludeFiles = std::uint8_t(values.exclude & excludeBits);
     record.actionCode = std::uint8_t((record.actionCode & 0xF0) | fourWayChoice(values.infectedAction));
-    record.IfDisinfImpossible = values.disinfImpossible == 1 ? 3 : 0;
+    if (values.keptDisinfImpossible >= 0)
+        record.IfDisinfImpossible = std::uint8_t(values.keptDisinfImpossible);
+    else
+        record.IfDisinfImpossible = values.disinfImpossible == 1 ? 3 : 0;
     rebuildActionCode(record);
     if (values.options & crossFsOption)
         record.linkFlags |= linkCrossFs;

@@ -178,7 +178,7 @@ int tezvorelMain(int argc, char** argv, const char* localeDir) {
         if (!programDir.empty() && chdir(programDir.c_str()) != 0) {
             // The program's folder is gone: the application starts where we are.
         }
-        if (!runSettingsEditor(line.switchString, line.objectString)) return 1;
+        if (!runSettingsEditor(line.switchString, line.objectString, line.refusedPlaces)) return 1;
     }
 
     userName.clear();

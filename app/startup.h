@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/catalog.h"
 
@@ -21,6 +22,8 @@ bool findHomeDir(const std::string& userName, std::string& home);
 void findProgramFolders(const char* argv0);
 
 // Builds the application with the scanner switches and places of the
-// command line, runs it until the user quits and destroys it in startDir.
-// False when the terminal could not be opened.
-bool runSettingsEditor(const std::string& switches, const std::string& places);
+// command line, says in an error box each place of the command line that
+// was left out (refusedPlaces), runs it until the user quits and destroys
+// it in startDir. False when the terminal could not be opened.
+bool runSettingsEditor(const std::string& switches, const std::string& places,
+                       const std::vector<std::string>& refusedPlaces);

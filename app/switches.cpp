@@ -218,6 +218,10 @@ void applyScannerSwitches(const char* switchString) {
     currentObject = nullptr;
 }
 
+std::string commandLinePlaceName(std::string_view place) {
+    return place == "." || place == "./" ? startDir : std::string(place);
+}
+
 void addCommandLineObjects(const char* objectString) {
     std::string_view places = objectString ? objectString : "";
     if (!places.empty() && objectList) {
@@ -231,10 +235,8 @@ void addCommandLineObjects(const char* objectString) {
                     setKindByClass(1, nameKindSelected);
                     setKindByClass(3, nameKindSelected);
                 }
-            } else if (place == "." || place == "./") {
-                addPath(objectList, startDir, nameKindSelected);
             } else {
-                addPath(objectList, place, nameKindSelected);
+                addPath(objectList, commandLinePlaceName(place), nameKindSelected);
             }
         }
     }

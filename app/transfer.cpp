@@ -145,18 +145,20 @@ std::string modeText(std::int32_t mode) {
     return text;
 }
 
-// Whether the input still holds the first part of a value too long for it,
-// as the program put it there: the value then stays whole until the user
-// changes that text.
-bool showsCut(const std::string& value, const std::string& text, int length) {
-    auto n = static_cast<std::size_t>(length);
-    return value.size() > n && text == value.substr(0, n);
-}
-
 std::string decimalText(std::int32_t number) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", number);
     return text;
+}
+
+// The whole text of an input's value, as the input shows it when it is
+// long enough.
+std::string wholeText(Rule rule, const Field& f) {
+    switch (rule) {
+    case Rule::decimal: return decimalText(static_cast<std::int32_t>(numberOf(f)));
+    case Rule::fileMode: return modeText(static_cast<std::int32_t>(numberOf(f)));
+    default: return textOf(f);
+    }
 }
 
 void storeFileMode(const Field& f, const std::string& text) {
@@ -177,6 +179,11 @@ bool decimalInput(PageControl control) {
     for (const Row& row : transferRows())
         if (row.control == control) return row.rule == Rule::decimal;
     return false;
+}
+
+bool showsCut(const std::string& value, const std::string& text, int length) {
+    auto n = static_cast<std::size_t>(length);
+    return value.size() > n && text == value.substr(0, n);
 }
 
 NumberText readNumberText(const std::string& text, int base, std::int32_t& number) {
@@ -223,12 +230,10 @@ void profileToPageValues(PageValues& values) {
             value = itemOfMode[numberOf(f) & linkSymlinksMask];
             break;
         }
-        case Rule::decimal: text = decimalText(static_cast<std::int32_t>(numberOf(f))); break;
+        case Rule::decimal:
         case Rule::fileMode:
-            text = modeText(static_cast<std::int32_t>(numberOf(f))).substr(0, static_cast<std::size_t>(length));
-            break;
         case Rule::heapText:
-        case Rule::fixedText: text = textOf(f).substr(0, static_cast<std::size_t>(length)); break;
+        case Rule::fixedText: text = wholeText(row.rule, f).substr(0, static_cast<std::size_t>(length)); break;
         }
     }
 }
@@ -238,9 +243,12 @@ void pageValuesToProfile(const PageValues& values) {
         Field f = row.field();
         if (!holds(f)) continue;
         std::uint16_t value = values[row.control];
-        const std::string& text = values.textOf(row.control);
+        const std::string& typed = values.textOf(row.control);
         int length = inputLength(row.control);
         bool on = (value >> row.itemBit) & 1u;
+        // An input (the lists have no length) that still holds the part it
+        // was given of a value too long for it leaves that value whole.
+        if (length > 0 && showsCut(wholeText(row.rule, f), typed, length)) continue;
         switch (row.rule) {
         case Rule::flagByte: setNumber(f, on ? 1 : 0); break;
         case Rule::flagBit: {
@@ -256,16 +264,12 @@ void pageValuesToProfile(const PageValues& values) {
         }
         case Rule::decimal: {
             std::int32_t number;
-            if (readNumberText(text, 10, number) == NumberText::number) setNumber(f, number);
+            if (readNumberText(typed, 10, number) == NumberText::number) setNumber(f, number);
             break;
         }
-        case Rule::fileMode:
-            if (!showsCut(modeText(static_cast<std::int32_t>(numberOf(f))), text, length)) storeFileMode(f, text);
-            break;
+        case Rule::fileMode: storeFileMode(f, typed); break;
         case Rule::heapText:
-        case Rule::fixedText:
-            if (!showsCut(textOf(f), text, length)) setText(f, text.substr(0, static_cast<std::size_t>(length)));
-            break;
+        case Rule::fixedText: setText(f, typed.substr(0, static_cast<std::size_t>(length))); break;
         }
     }
 }

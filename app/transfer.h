@@ -69,6 +69,11 @@ void profileToPageValues(PageValues& values);
 // number in the signed 32-bit range leaves its field as it was.
 void pageValuesToProfile(const PageValues& values);
 
+// Whether an input of the given length still holds the first part of a
+// value too long for it, as the program put it there. Such a value keeps
+// its whole text until the user edits that input.
+bool showsCut(const std::string& value, const std::string& text, int length);
+
 // How an input's text reads as a number: optional blanks and sign, then the
 // digits of the base; anything after them is ignored.
 enum class NumberText { none, number, outOfRange };

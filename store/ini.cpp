@@ -102,7 +102,7 @@ int loadIni(const char* fileName) {
     }
 
     enum { none, rux32, configuration } section = none;
-    forEachLine(textBeforeNul(bytes), [&](std::string_view line) {
+    forEachLine(bytes, [&](std::string_view line) {
         if (line.front() == '[') {
             std::string_view rest = line.substr(1);
             if (equalIgnoringCase(rest, "RUX32]"))

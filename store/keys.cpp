@@ -124,7 +124,7 @@ std::vector<KeyDescriptor> buildTable() {
     t.push_back(NEW("Report", "ReportFileLimit", K::Boolean, O::Settings, SET(ReportFileLimit)));
     t.push_back(NEW("Report", "ReportFileSize", K::Decimal, O::Settings, SET(ReportFileSize)));
     t.push_back(NEW("Report", "ExtReport", K::Boolean, O::Settings, SET(ExtReport)));
-    t.push_back(NEW("Report", "RepCreateFlag", K::Octal, O::Settings, SET(RepCreateFlag)));
+    t.push_back(NEW("Report", "RepCreateFlag", K::FileMode, O::Settings, SET(RepCreateFlag)));
     t.push_back(NEW("Report", "UseCR", K::Boolean, O::Settings, SET(UseCR)));
     t.push_back(NEW("Report", "RepForEachDisk", K::Boolean, O::Settings, SET(RepForEachDisk)));
     t.push_back(NEW("Report", "LongStrings", K::Boolean, O::Settings, SET(LongStrings)));
@@ -223,7 +223,7 @@ std::vector<KeyDescriptor> buildTable() {
     t.push_back(OLD("Options", "UserReport", K::Boolean, O::Settings, SET(UserReport)));
     t.push_back(OLD("Options", "UseCR", K::Boolean, O::Settings, SET(UseCR)));
     t.push_back(OLD("Options", "UserReportName", K::TextBounded, O::Settings, SET(UserReportName), 0, 511));
-    t.push_back(OLD("Options", "RepCreateFlag", K::Octal, O::Settings, SET(RepCreateFlag)));
+    t.push_back(OLD("Options", "RepCreateFlag", K::FileMode, O::Settings, SET(RepCreateFlag)));
 
     t.push_back(OLD("Customize", "OtherMessages", K::Bit, O::Settings, SET(messageFlags), 1));
     t.push_back(OLD("Customize", "ExitOnBadBases", K::Boolean, O::Settings, SET(ExitOnBadBases)));
@@ -316,7 +316,6 @@ bool appendValue(const KeyDescriptor& k, const KeyContext& context, Out& out) {
         std::int32_t v = **p;
         switch (k.kind) {
             case KeyKind::Bit: appendYesNo(out, (v & k.mask) != 0); break;
-            case KeyKind::Octal: appendNumber(out, static_cast<long>(static_cast<std::uint32_t>(v)), 8); break;
             case KeyKind::FileMode:
                 if (v == -1)
                     appendYesNo(out, false);

@@ -34,8 +34,7 @@ enum class KeyKind : std::uint8_t {
     Bit,          // "Yes"/"No" over mask; read also one decimal digit
     Digit,        // one digit 0..mask ("%d")
     Decimal,      // "%ld", unset -1
-    Octal,        // "%lo"
-    FileMode,     // "No" for -1, else "%lo"
+    FileMode,     // "No" for -1 (unset), else "%lo"
     Text,         // heap text; empty value keeps the old one
     TextBounded,  // text of at most bound characters; a longer value is ignored
     Names,        // names list, kept as the record's namesText until the post-pass

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <vector>
 
 unsigned char autoYes = 0;
@@ -247,6 +248,132 @@ int createTempAt(int dirFd, const std::string& name, mode_t mode, std::string& t
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
+}
+
+namespace {
+
+// A descriptor, closed when it goes.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    void reset(int fd = -1) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+    int release() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+// Puts the names of path in front of rest, in order; a path ending in "/"
+// ends in its folder itself (".").
+void pushNames(const std::string& path, std::deque<std::string>& rest) {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < path.size();) {
+        std::size_t end = path.find('/', i);
+        if (end == std::string::npos) end = path.size();
+        if (end > i) names.push_back(path.substr(i, end - i));
+        i = end + 1;
+    }
+    if (!path.empty() && path.back() == '/') names.push_back(".");
+    rest.insert(rest.begin(), names.begin(), names.end());
+}
+
+// The text of the symbolic link that fd (opened with O_PATH | O_NOFOLLOW) is.
+bool readLinkAt(int fd, std::string& text) {
+    text.assign(PATH_MAX, '\0');
+    ssize_t n = ::readlinkat(fd, "", &text[0], text.size());
+    if (n < 0) return false;
+    if (n == 0 || static_cast<std::size_t>(n) >= text.size()) {
+        errno = n == 0 ? ENOENT : ENAMETOOLONG;
+        return false;
+    }
+    text.resize(static_cast<std::size_t>(n));
+    return true;
+}
+
+// Run as root, a link (link, leading to target from folderFd) is followed
+// only when root or the owner of the file it leads to owns it.
+bool linkMayBeFollowed(const struct stat& link, int folderFd, const std::string& target) {
+    if (::geteuid() != 0 || link.st_uid == 0) return true;
+    struct stat to;
+    return ::fstatat(folderFd, target.c_str(), &to, 0) == 0 && to.st_uid == link.st_uid;
+}
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+}  // namespace
+
+bool openFolderOfFile(const std::string& path, int& folderFd, std::string& fileName, std::string& folderPath) {
+    constexpr int mostLinks = 40;  // as many as the system itself follows
+    constexpr int walkFlags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
+    folderFd = -1;
+    if (path.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    bool absolute = path[0] == '/';
+    Descriptor folder(::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) return false;
+    std::string text = absolute ? "/" : "";
+    std::deque<std::string> rest;
+    pushNames(path, rest);
+    int links = 0;
+    std::string name;
+    while (!rest.empty()) {
+        name = std::move(rest.front());
+        rest.pop_front();
+        Descriptor entry(::openat(folder.get(), name.c_str(), walkFlags));
+        if (entry.get() < 0) {
+            if (errno == ENOENT && rest.empty()) break;  // a new file
+            return false;
+        }
+        struct stat st;
+        if (::fstat(entry.get(), &st) != 0) return false;
+        if (S_ISLNK(st.st_mode)) {
+            std::string target;
+            if (++links > mostLinks) {
+                errno = ELOOP;
+                return false;
+            }
+            if (!readLinkAt(entry.get(), target)) return false;
+            if (!linkMayBeFollowed(st, folder.get(), target)) {
+                errno = EACCES;
+                return false;
+            }
+            if (target[0] == '/') {
+                folder.reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+                if (folder.get() < 0) return false;
+                text = "/";
+            }
+            pushNames(target, rest);
+            continue;
+        }
+        if (rest.empty()) break;  // the file itself
+        if (!S_ISDIR(st.st_mode)) {
+            errno = ENOTDIR;
+            return false;
+        }
+        folder.reset(entry.release());
+        text = joinPath(text, name);
+    }
+    folderFd = ::openat(folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0) return false;
+    fileName = name;
+    folderPath = text.empty() ? "." : text;
+    return true;
 }
 
 int copyFileInto(const char* source, int dirFd, const std::string& name, bool refuseLink, const FileOwner& owner) {

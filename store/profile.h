@@ -108,7 +108,7 @@ struct ProfileSettingsBlock {
     std::uint8_t Append = 0;
     std::uint8_t ReportFileLimit = 0;
     std::int32_t ReportFileSize = 0;
-    std::int32_t RepCreateFlag = 0;      // file mode, written in octal
+    std::int32_t RepCreateFlag = 0;      // file mode, written in octal; -1 unset ("No")
     std::uint8_t ExtReport = 0;
     std::uint8_t UseCR = 0;
     std::uint8_t RepForEachDisk = 0;

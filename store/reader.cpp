@@ -113,7 +113,6 @@ int offerLine(const KeyDescriptor& k, std::string_view afterName, const KeyConte
                 return parseDigit(key, line, **p, static_cast<std::uint8_t>(k.mask));
             return 0;
         case KeyKind::Decimal:
-        case KeyKind::Octal:
         case KeyKind::FileMode:
             if (auto p = std::get_if<std::int32_t*>(&field); p && *p)
                 return parseNumberKey(key, line, **p,
@@ -234,6 +233,17 @@ void readLines(std::string_view text, Dialect dialect) {
     });
 }
 
+// What separates the names of a Names= value: runs of ";" and blanks.
+constexpr std::string_view namesSeparators = "; ";
+
+}  // namespace
+
+bool placeFitsNamesList(std::string_view place) {
+    return place.find_first_of(namesSeparators) == std::string_view::npos;
+}
+
+namespace {
+
 // The name part of the post-pass. The names were all released when the load
 // began, so every name that exists was added here: an index of them gives
 // the answer of findObjectName without walking every chain for every name,
@@ -250,9 +260,9 @@ public:
     void addNames(ObjectRecord* r, std::string_view names) {
         std::size_t i = 0;
         while (i < names.size()) {
-            std::size_t start = names.find_first_not_of("; ", i);
+            std::size_t start = names.find_first_not_of(namesSeparators, i);
             if (start == std::string_view::npos) break;
-            std::size_t end = names.find_first_of("; ", start);
+            std::size_t end = names.find_first_of(namesSeparators, start);
             if (end == std::string_view::npos) end = names.size();
             addName(r, names.substr(start, end - start));
             i = end;
@@ -353,11 +363,27 @@ void postPass() {
 
 bool (*userIdsDiffer)() = realAndEffectiveDiffer;
 
+namespace {
+
+// The file to read for name: looked up like the ini file, with ".prf".
+std::string profilePathFor(std::string& name, std::size_t capacity) {
+    std::string path;
+    findConfigFile(name, capacity, path, ".prf");
+    return path;
+}
+
+}  // namespace
+
+void findProfile(std::string& name, std::size_t capacity) {
+    std::string path = profilePathFor(name, capacity);
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && path.size() < capacity) name = path;
+}
+
 int loadProfile(std::string& name, std::size_t capacity) {
     for (ObjectRecord* r = objectList; r; r = r->next) releaseNameChain(r);
 
-    std::string path;
-    findConfigFile(name, capacity, path, ".prf");
+    std::string path = profilePathFor(name, capacity);
     profileError = 0;
 
     std::string bytes;
@@ -378,7 +404,7 @@ int loadProfile(std::string& name, std::size_t capacity) {
             break;
     }
 
-    std::string_view text = textBeforeNul(bytes);
+    std::string_view text = bytes;
     switch (dialectOf(text)) {
         case TextDialect::Neither:
             errorBox(1, "%s",

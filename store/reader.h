@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 // Reads the profile named in name (completed with ".prf" when its last part
 // has no dot, found like the ini file). name acts as a buffer of capacity
@@ -12,6 +13,17 @@
 // dialect); 2 out of memory; 8 the file could not be read; 16 read, with at
 // least one bad boolean or bit value.
 int loadProfile(std::string& name, std::size_t capacity);
+
+// Puts into name, as loadProfile does, the path of the file that
+// loadProfile would read for it, without reading it: when a file is found
+// and its path fits in capacity bytes. Otherwise name keeps the name,
+// completed with ".prf" when that fits.
+void findProfile(std::string& name, std::size_t capacity);
+
+// Whether place can stand in a profile's Names= value and be read back as
+// it was: the reader splits that value at runs of ";" and blanks, so a
+// place holding either cannot. Every way a place enters the profile asks.
+bool placeFitsNamesList(std::string_view place);
 
 // Whether the real and effective user ids of the process differ; the reader
 // then clears the sector scan of every record. Tests may replace it.

@@ -52,6 +52,17 @@ int createTempAt(int dirFd, const std::string& name, mode_t mode, std::string& t
 // source and the file are the same file).
 int copyFileInto(const char* source, int dirFd, const std::string& name, bool refuseLink, const FileOwner& owner);
 
+// Opens the folder that holds the file path names, walking the path one
+// name at a time without letting the system follow a symbolic link: every
+// link met, in a folder's place or in the file's, is read and followed here,
+// and, run as root, only when root or the owner of what it leads to owns
+// it, so that no user can point root's writes at someone else's file. A
+// dangling link as the file leads to the file it names. folderFd receives
+// the folder, open for reading; fileName the file's name in it (the file
+// itself need not exist); folderPath the folder as a path. False (errno
+// set, EACCES for a refused link) when the walk fails; nothing is open then.
+bool openFolderOfFile(const std::string& path, int& folderFd, std::string& fileName, std::string& folderPath);
+
 // The folder part of path ("." when it has no "/", "/" for "/x") and the
 // name after its last "/".
 std::string folderOf(const std::string& path);

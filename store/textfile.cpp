@@ -51,11 +51,6 @@ TextFileResult readTextFile(const std::string& path, std::string& bytes, long& s
     return TextFileResult::Read;
 }
 
-std::string_view textBeforeNul(std::string_view bytes) {
-    std::size_t nul = bytes.find('\0');
-    return nul == std::string_view::npos ? bytes : bytes.substr(0, nul);
-}
-
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     if (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0) return true;  // most often written alike

@@ -20,9 +20,6 @@ enum class TextFileResult {
 // far as it is known (-1 when not even that).
 TextFileResult readTextFile(const std::string& path, std::string& bytes, long& size);
 
-// The text up to its first NUL byte, as the readers see it.
-std::string_view textBeforeNul(std::string_view bytes);
-
 // From position i, skips eight bytes at a time while all of them lie above
 // limit (below 0x80); returns where a byte at or below it may stand.
 inline std::size_t skipBytesAbove(std::string_view text, std::size_t i, unsigned char limit) {
@@ -38,20 +35,23 @@ inline std::size_t skipBytesAbove(std::string_view text, std::size_t i, unsigned
 }
 
 // Calls visit(line) for each line of text: lines end at every run of CR and
-// LF bytes, leading blanks are skipped and empty lines are not visited.
-// Stops when visit returns false.
+// LF bytes, leading blanks are skipped and empty lines are not visited. A
+// NUL byte ends the text of its line: the bytes after it up to the line end
+// are not visited, and the next line is read as usual. Stops when visit
+// returns false.
 template <typename Visit>
 void forEachLine(std::string_view text, Visit visit) {
     std::size_t i = 0;
     const std::size_t n = text.size();
+    auto endsText = [](char c) { return c == '\r' || c == '\n' || c == '\0'; };
     while (i < n) {
         std::size_t end = skipBytesAbove(text, i, '\r');
-        while (end < n && (static_cast<unsigned char>(text[end]) > '\r' || (text[end] != '\r' && text[end] != '\n')))
-            ++end;
+        while (end < n && (static_cast<unsigned char>(text[end]) > '\r' || !endsText(text[end]))) ++end;
         std::size_t start = i;
         while (start < end && text[start] == ' ') ++start;
         if (start < end && !visit(text.substr(start, end - start))) return;
         i = end;
+        while (i < n && text[i] != '\r' && text[i] != '\n') ++i;  // after a NUL: the rest of its line
         while (i < n && (text[i] == '\r' || text[i] == '\n')) ++i;
     }
 }

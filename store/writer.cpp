@@ -75,35 +75,6 @@ bool putBytes(int fd, std::string_view bytes, off_t offset, size_t& done) {
     return true;
 }
 
-// The file a save writes: the name itself, or what its symbolic links lead
-// to (a dangling link leads to the file it names, which is then created).
-// Run as root, a link is followed only when root owns it or the owner of
-// the file it leads to does, so that no user can point a save of root's at
-// a file of someone else's. False (errno set) when the name cannot be used.
-bool followLinks(const std::string& name, std::string& target) {
-    target = name;
-    bool root = ::geteuid() == 0;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat link;
-        if (::lstat(target.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return true;
-        if (root && link.st_uid != 0) {
-            struct stat to;
-            if (::stat(target.c_str(), &to) != 0 || to.st_uid != link.st_uid) {
-                errno = EACCES;
-                return false;
-            }
-        }
-        char buffer[PATH_MAX];
-        ssize_t n = ::readlink(target.c_str(), buffer, sizeof buffer - 1);
-        if (n < 0) return false;
-        std::string next(buffer, static_cast<size_t>(n));
-        if (next.empty() || next[0] != '/') next = folderOf(target) + "/" + next;
-        target = next;
-    }
-    errno = ELOOP;
-    return false;
-}
-
 // Reads the open file whole, in one buffer of its size.
 bool readWhole(int fd, off_t size, std::string& bytes) {
     bytes.resize(static_cast<size_t>(size));
@@ -259,8 +230,12 @@ int writeProfile(const char* name, bool fresh) {
     std::string completed = profileFileName(name ? name : "");
     if (completed.size() > 511 || completed.empty()) return failed(4, completed.substr(0, 511));
 
-    std::string target;
-    if (!followLinks(completed, target)) return failed(4, completed);
+    // The folder is reached without letting the system follow a link: the
+    // links of the path, the file's own included, are followed only by the
+    // owner rule (see openFolderOfFile).
+    int dirFd = -1;
+    std::string base, folder;
+    if (!openFolderOfFile(completed, dirFd, base, folder)) return failed(4, completed);
 
     // The old file: it must be a regular file that can be read and written.
     // Its bytes go into a buffer kept for the next save.
@@ -268,23 +243,19 @@ int writeProfile(const char* name, bool fresh) {
     oldBytes.clear();
     struct stat old {};
     bool existed = false;
-    int fileFd = ::open(target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    int fileFd = ::openat(dirFd, base.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
     if (fileFd >= 0) {
         existed = true;
         if (::fstat(fileFd, &old) != 0 || !S_ISREG(old.st_mode) || !readWhole(fileFd, old.st_size, oldBytes)) {
             ::close(fileFd);
+            ::close(dirFd);
             return failed(4, completed);
         }
     } else if (errno != ENOENT) {
+        ::close(dirFd);
         return failed(4, completed);
     }
 
-    std::string base = baseNameOf(target);
-    int dirFd = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) {
-        if (fileFd >= 0) ::close(fileFd);
-        return failed(4, completed);
-    }
     auto finish = [&](int result) {
         if (fileFd >= 0) ::close(fileFd);
         ::close(dirFd);
@@ -320,7 +291,7 @@ int writeProfile(const char* name, bool fresh) {
 
     bool ok = fillTemp(temp, bytes);
     if (ok) {
-        if (beforeRenameHook()) beforeRenameHook()(temp.name.empty() ? std::string() : folderOf(target) + "/" + temp.name);
+        if (beforeRenameHook()) beforeRenameHook()(temp.name.empty() ? std::string() : folder + "/" + temp.name);
         if (!nameTemp(dirFd, base, temp)) {
             // No way to name an unnamed file here: write a named one instead.
             dropTemp();

@@ -7,8 +7,10 @@
 // file beside the target (unnamed where the file system allows, otherwise
 // named ".<name>.<6 hex digits>.saving"), flushed and renamed over it
 // (through a symbolic link, over the link's target), keeping the old file's
-// mode, group, and owner when run as root. Run as root, a symbolic link is
-// followed only when root or the owner of the file it leads to owns it.
+// mode, group, and owner when run as root. Run as root, a symbolic link,
+// whether it stands for the file or for any folder on its path, is followed
+// only when root or the owner of the file it leads to owns it; another link
+// fails the save before any file is touched.
 // A file with several hard links, one whose owner or group a new file could
 // not keep, and one in a folder that takes no new file are overwritten in
 // place instead: the space is reserved first and the old bytes are put back

@@ -1,10 +1,12 @@
 #include "app/catalog.h"
 #include "app/cmdline.h"
+#include "app/logcmds.h"
 
 #include <gtest/gtest.h>
 #include <libintl.h>
 
 #include "catalog_support.h"
+#include "store/frontend.h"
 
 namespace {
 
@@ -41,6 +43,23 @@ TEST(MessageCatalogue, UsageTextComesFromTheCatalogue) {
     EXPECT_EQ(usageText(), "\nXx tezvorel xx\n");
     // The version banner is never translated.
     EXPECT_EQ(versionBanner().substr(0, 38), "Velmora Anti-Virus for  Linux  (Vorel)");
+}
+
+TEST(MessageCatalogue, APlaceAProfileCannotKeepIsSaidInTheCataloguesWordsNeverUsedAsAFormat) {
+    TestCatalogue cat({{std::string("Object %s contains \";\" or a space and cannot be kept in a profile\n"),
+                        std::string("Xx %s %n%d xx\n")}});
+    ASSERT_FALSE(cat.dir.empty());
+    selectTestLanguage();
+    setUpMessageCatalogue(cat.dir.c_str());
+    std::vector<std::string> boxes;
+    setErrorBoxSink([&](const std::string& m) {
+        boxes.push_back(m);
+        return 0;
+    });
+    EXPECT_FALSE(placeKeptOrSay("/a b%s"));
+    EXPECT_TRUE(placeKeptOrSay("/a/b"));
+    setErrorBoxSink(nullptr);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Xx /a b%s %n%d xx\n"});
 }
 
 TEST(MessageCatalogue, WithoutSetUpTextsStayEnglish) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "store/startup.h"
+
 #include <string>
 #include <vector>
 
@@ -140,6 +142,18 @@ TEST(CommandLine, PlacesStopAt254CharactersButLaterShortOnesStillFit) {
     EXPECT_EQ(c.objectString, p126 + ";" + p126 + ";");  // exactly 254
     CommandLine d = read({p126, std::string(200, 'b'), "/x", std::string(130, 'c'), "/y"});
     EXPECT_EQ(d.objectString, p126 + ";/x;/y;");
+}
+
+TEST(CommandLine, APlaceAProfileCannotKeepIsLeftOutAndKeptToBeSaid) {
+    startDir = "/srv/with space/";
+    CommandLine c = read({"/a", "/data/with space", "b;c", "-x", ".", "/d"});
+    EXPECT_EQ(c.objectString, "/a;/d;");
+    EXPECT_EQ(c.refusedPlaces, (std::vector<std::string>{"/data/with space", "b;c", "/srv/with space/"}));
+    startDir = "/srv/plain/";
+    c = read({"./", "/e"});
+    EXPECT_EQ(c.objectString, "./;/e;");  // added as the start-up folder later
+    EXPECT_TRUE(c.refusedPlaces.empty());
+    startDir.clear();
 }
 
 TEST(CommandLine, VersionBannerHasItsFixedShape) {

@@ -90,6 +90,30 @@ TEST_F(FileCommands, LoadProfileShowsTheNewProfileUnchangedAndAMissingOneChanges
     EXPECT_EQ(settingsModified, 0);
 }
 
+TEST_F(FileCommands, LoadProfileRedrawsThePageOnScreenAsASwitchToItWould) {
+    writeFile(dir / "report.prf", "[Report]\r\nReportFileName=loaded.rep\r\nAppend=Yes\r\nExtReport=No\r\n"
+                                  "UseCR=Yes\r\n");
+    using Row = std::pair<std::string, std::vector<uchar>>;  // characters, attributes
+    auto page = [&] {
+        std::vector<Row> rows;
+        for (int y = 2; y < 21; ++y) rows.emplace_back(term->rowText(y), term->rowAttrs(y));
+        return rows;
+    };
+    std::vector<Row> loaded, switched;
+    term->pushKey(kbAltR);  // the Report page in front
+    run(cmLoadProfile, {"report.prf", "\n"}, [&] { loaded = page(); });
+    term->pushKeys({kbAltO, kbAltR});  // away and back: the page drawn anew
+    runHeadless(*app, [&] { switched = page(); });
+    ASSERT_EQ(loaded.size(), switched.size());
+    for (size_t y = 0; y < loaded.size(); ++y) {
+        EXPECT_EQ(loaded[y].first, switched[y].first) << "row " << y + 2;
+        EXPECT_EQ(loaded[y].second, switched[y].second) << "row " << y + 2;
+    }
+    const std::string screen = term->screenText();
+    for (const char* shown : {"loaded.rep", "[X] Append", "[ ] Extended report", "[X] Use CR"})
+        EXPECT_NE(screen.find(shown), std::string::npos) << shown << "\n" << screen;
+}
+
 TEST_F(FileCommands, AKeptFileDialogListsTheStartUpFolderAfreshEachTime) {
     writeFile(dir / "first.prf", "");
     bool first = false, second = false;
@@ -171,6 +195,58 @@ TEST_F(FileCommands, PropertySaveAsAddsTheFolderWithTheDialogsSettings) {
     EXPECT_FALSE(open);
     EXPECT_EQ(boxes, std::vector<std::string>{"Directory " + (dir / "none") + " doun't exist\n"});
     EXPECT_EQ(names().size(), 2u);
+}
+
+// What the box says of a place that a profile cannot keep.
+std::string notKept(const std::string& place) {
+    return "Object " + place + " contains \";\" or a space and cannot be kept in a profile\n";
+}
+
+TEST_F(FileCommands, AFolderAProfileCannotKeepIsRefusedByAddFolderAndPropertySaveAs) {
+    for (std::string place : {dir / "with space", dir / "semi;colon"}) {
+        ASSERT_EQ(::mkdir(place.c_str(), 0755), 0);
+        boxes.clear();
+        settingsModified = 0;
+        run(cmAddFolder, {place, "\n"});
+        EXPECT_EQ(boxes, std::vector<std::string>{notKept(place)});
+        EXPECT_EQ(names(), std::vector<std::string>{"/home"});
+        EXPECT_EQ(settingsModified, 0);
+
+        // Sectors on, then Save as: the box, no location, no record changed.
+        bool open = true;
+        term->pushCommand(cmProperty);
+        term->pushKey(kbAltC);
+        term->pushKey(kbAltS);
+        term->pushText(place.c_str());
+        term->pushKey(kbEnter);
+        runHeadless(*app, [&] { open = shows("Property for"); });
+        EXPECT_FALSE(open);
+        EXPECT_EQ(boxes, (std::vector<std::string>{notKept(place), notKept(place)}));
+        EXPECT_EQ(names(), std::vector<std::string>{"/home"});
+        EXPECT_EQ(objectList->Sectors, 0);
+    }
+}
+
+TEST_F(FileCommands, TheAddButtonsRefuseAFolderAProfileCannotKeepAndLeaveTheirInput) {
+    std::string mask, folders;
+    term->pushCommand(cmProperty);
+    term->pushCommand(cmAddExcludeDir);
+    term->pushText("/data/with space");
+    term->pushKey(kbEnter);
+    term->pushCommand(cmAddExcludeMask);
+    term->pushText("/a;b");
+    term->pushKey(kbEnter);
+    runHeadless(*app, [&] {
+        auto* d = dynamic_cast<TProperty*>(app->current);
+        if (!d) return;
+        mask = d->controls.excludeMaskInput->data;
+        folders = d->controls.excludeDirInput->data;
+        term->pushKey(kbEnter);
+    });
+    EXPECT_EQ(boxes, (std::vector<std::string>{notKept("/data/with space"), notKept("/a;b")}));
+    EXPECT_EQ(folders, "");
+    EXPECT_EQ(mask, "*.txt *.cmd");
+    EXPECT_EQ(objectList->ExcludeMask, "*.txt *.cmd");
 }
 
 TEST_F(FileCommands, TheAddButtonsAppendABlankAndTheTypedFolderAndTheDialogStaysOpen) {

@@ -14,6 +14,7 @@
 
 #include "commands_fixture.h"
 #include "store/modified.h"
+#include "app/commands.h"
 #include "app/profilecmds.h"
 #include "store/frontend.h"
 #include "store/ini.h"
@@ -165,6 +166,68 @@ TEST_F(ProfileCommands, AFailedScanNowKeepsTheOldProfileAndRequestsNoQuit) {
     EXPECT_FALSE(scanNowStep());
     EXPECT_EQ(scanRequested, 0);
     EXPECT_EQ(boxes.size(), 1u);
+}
+
+// The application built as a start of the program builds it: with the -SS
+// file scanFile, or without -SS when it is empty.
+class ProfileStarts : public CommandFolder {
+protected:
+    void TearDown() override {
+        CommandFolder::TearDown();
+        homeDir.clear();
+    }
+    void start(const std::string& scanFile) {
+        if (app) TObject::destroy(app);
+        if (term) TScreen::close();
+        scanProfilePath = scanFile;
+        scanRequested = scanFile.empty() ? 0 : 1;
+        DefaultProfile = "defUnix.prf";  // as the ini file leaves it
+        term = openHeadless(80, 25);
+        app = new TRUX32TVPrg("", "");
+        setErrorBoxSink([this](const std::string& m) {
+            boxes.push_back(m);
+            return 0;
+        });
+    }
+    std::vector<std::string> names() {
+        std::vector<std::string> all;
+        for (ObjectRecord* r = objectList; r; r = r->next)
+            for (ObjectName* n = r->firstName; n; n = n->next) all.push_back(n->name);
+        return all;
+    }
+};
+
+TEST_F(ProfileStarts, SaveDefaultAfterAStartWithAScanFileWritesWhatTheNextStartWithoutItReads) {
+    homeDir = dir / "home";
+    programDir.clear();
+    linkDir.clear();
+    ASSERT_EQ(::mkdir(homeDir.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((homeDir + "/.RUX").c_str(), 0755), 0);
+    std::string usersCopy = homeDir + "/.RUX/defUnix.prf";
+    writeFile(usersCopy, "[Object]\r\nNames=*/old\r\n");
+    writeFile(dir / "scan.prf", "[Object]\r\nNames=*/scanned\r\n");
+
+    // The user's copy is the default profile.
+    start(dir / "scan.prf");
+    ASSERT_EQ(names(), std::vector<std::string>{"/scanned"});
+    term->pushCommand(cmSaveDefault);
+    runHeadless(*app);
+    EXPECT_FALSE(exists(dir / "defUnix.prf"));
+    start("");
+    EXPECT_EQ(names(), std::vector<std::string>{"/scanned"});
+
+    // No default profile anywhere: the start-up folder's, which the next
+    // start finds there.
+    ASSERT_EQ(::unlink(usersCopy.c_str()), 0);
+    writeFile(dir / "scan.prf", "[Object]\r\nNames=*/again\r\n");
+    start(dir / "scan.prf");
+    term->pushCommand(cmSaveDefault);
+    runHeadless(*app);
+    EXPECT_TRUE(exists(dir / "defUnix.prf"));
+    EXPECT_FALSE(exists(usersCopy));
+    start("");
+    EXPECT_EQ(names(), std::vector<std::string>{"/again"});
+    EXPECT_TRUE(boxes.empty());
 }
 
 }  // namespace

@@ -105,4 +105,39 @@ TEST_F(ScanCommand, SaveDefaultClearsTheChangesOnlyWhenWritten) {
     EXPECT_TRUE(exists(dir / "defUnix.prf"));
 }
 
+// The application started on a -SS profile.
+class ScanStart : public CommandFolder {
+protected:
+    void start(const std::string& profile) {
+        scanProfilePath = "scan.prf";
+        writeFile(dir / "scan.prf", profile);
+        term = openHeadless(80, 25);
+        app = new TRUX32TVPrg("", "");
+    }
+};
+
+TEST_F(ScanStart, AnUntouchedScanNowWritesValuesTheInputsCannotShowWholeAsTheyWere) {
+    struct Key {
+        const char* section;
+        const char* key;
+        std::string value;  // longer than its input
+    };
+    const Key keys[] = {
+        {"Report", "ReportFileSize", "123456789"},
+        {"Customize", "UpdateInterval", "-100000"},
+        {"Report", "RepCreateFlag", "1234567"},
+        {"Report", "ReportFileName", "/var/log/" + std::string(520, 'r')},
+        {"ActionWithInfected", "InfectedFolder", "/var/quarantine/" + std::string(600, 'q')},
+    };
+    std::string profile;
+    for (const Key& k : keys) profile += "[" + std::string(k.section) + "]\n" + k.key + "=" + k.value + "\n";
+    start(profile);
+    term->pushCommand(cmScanNow);
+    runHeadless(*app);
+    ASSERT_EQ(scanRequested, 1);
+    std::string written = readFile(dir / "scan.prf");
+    for (const Key& k : keys)
+        EXPECT_NE(written.find(std::string(k.key) + "=" + k.value + "\r\n"), std::string::npos) << k.key;
+}
+
 }  // namespace

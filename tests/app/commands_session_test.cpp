@@ -11,7 +11,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/propertymap.h"
 #include "program_support.h"
 #include "store/profile.h"
 #include "store/reader.h"
@@ -168,11 +167,9 @@ TEST_F(Session, AWholeSessionEndsWithScanNowAndTheScanFileHoldsExactlyTheEditedP
     std::string expected = expectedProfile(
         file,
         [&] {
-            // Accept stores every control: Sectors on, and "Report only" for
-            // the IfDisinfImpossible value the dialog cannot show.
-            ObjectRecord* home = recordNamed("/home");
-            home->Sectors = 1;
-            storePropertyValues(propertyValuesOf(*home), *home);
+            // Accept stores Sectors on; the IfDisinfImpossible value that no
+            // item of its list shows stays.
+            recordNamed("/home")->Sectors = 1;
             ObjectRecord* added = newObjectRecord();
             appendObjectRecord(added);
             addPath(added, extra, 1);

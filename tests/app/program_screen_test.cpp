@@ -57,6 +57,22 @@ TEST_F(ProgramScreen, FirstScreenShowsMenusAndClockAndAltXQuitsWithZero) {
     EXPECT_EQ(quit(), 0);
 }
 
+TEST_F(ProgramScreen, APlaceAProfileCannotKeepIsLeftOutAndSaidOnceTheScreenIsUp) {
+    start("/srv/kept '/data/with space'");
+    EXPECT_TRUE(term->waitForText("Object /data/with space contains")) << term->screenText();
+    EXPECT_NE(menuLine().find("File"), std::string::npos);  // the box stands on the screen
+    term->keys({"Enter"});
+    EXPECT_TRUE(term->waitUntil([](const std::vector<std::string>& rows) {
+        bool kept = false;
+        for (const auto& r : rows) {
+            if (r.find("with space") != std::string::npos) return false;
+            kept = kept || r.find("/srv/kept") != std::string::npos;
+        }
+        return kept;
+    })) << term->screenText();
+    EXPECT_EQ(quit(), 0);
+}
+
 TEST_F(ProgramScreen, InstallCopiesThenStartsTheScreen) {
     start("-ua");
     EXPECT_EQ(quit(), 0);

@@ -17,7 +17,9 @@
 #include "screen_fixture.h"
 #include "store/modified.h"
 #include "store/profile.h"
+#include "store/reader.h"
 #include "store/startup.h"
+#include "store/writer.h"
 #include "tv/controls.h"
 #include "tv/headless.h"
 #include "tv/screen.h"
@@ -29,7 +31,7 @@ protected:
     PropertyDialog() { withApplication = true; }
     // Runs a dialog for record with the title path, the keys queued; inspect
     // sees it once the keys are used up. The run's result.
-    ushort run(ObjectRecord* record, const char* path, std::initializer_list<ushort> keys,
+    ushort run(ObjectRecord* record, const char* path, const std::vector<ushort>& keys,
                const std::function<void(TProperty&)>& inspect = nullptr) {
         currentObject = record;
         TProperty* dialog = new TProperty(app, TRect(1, 1, 79, 24), nullptr);
@@ -42,8 +44,29 @@ protected:
         TObject::destroy(dialog);
         return result;
     }
-
+    // The profile in memory over the defaults, read from the given bytes.
+    void loadText(const std::string& bytes) {
+        std::string name = dir / "loaded.prf";
+        filetest::writeFile(name, bytes);
+        setProfileDefaults();
+        loadProfile(name, 4096);
+    }
+    // Saves the profile and loads the saved file in its place.
+    void saveAndReload() {
+        std::string name = dir / "saved.prf";
+        ::unlink(name.c_str());
+        ASSERT_EQ(saveProfile(name.c_str()), 0);
+        setProfileDefaults();
+        loadProfile(name, 4096);
+    }
 };
+
+// A list of count words made of the stem and a number, joined by blanks.
+std::string wordList(const std::string& stem, int count) {
+    std::string list;
+    for (int i = 0; i < count; ++i) list += (i ? " " : "") + stem + std::to_string(100 + i);
+    return list;
+}
 
 
 TEST_F(PropertyDialog, FrameTitlePagesAndButtonRowAt80x25) {
@@ -125,6 +148,76 @@ TEST_F(PropertyDialog, AcceptToAllGivesEveryRecordTheValuesAndItsOwnTexts) {
     EXPECT_EQ(second->SelfExtArchives, 0);
     EXPECT_EQ(second->firstName->name, "/srv");
     EXPECT_EQ(currentObject, nullptr);
+}
+
+TEST_F(PropertyDialog, TextsTheInputsCannotShowWholeStayWholeUntilTheUserEditsThem) {
+    // The user mask input takes 80 characters, the two exclusion inputs 511.
+    const std::string user = wordList("*.u", 17), mask = wordList("*.x", 86), folders = wordList("/srv/d", 61);
+    ASSERT_GT(user.size(), 80u);
+    ASSERT_GT(mask.size(), 511u);
+    ASSERT_GT(folders.size(), 511u);
+    struct Texts {
+        std::string user, mask, folders;
+    };
+    const Texts first{user, mask, folders}, second{"*.com", "*.tmp", "/proc"};
+    struct Case {
+        const char* what;
+        std::vector<ushort> keys;
+        Texts first, second;  // after the save and reload
+    };
+    const Case cases[] = {
+        {"Accept", {kbEnter}, first, second},
+        {"Accept to all", {kbAltL}, first, first},
+        {"the user mask edited, Accept to all", {kbAltU, kbTab, 'x', kbAltL}, {"x", mask, folders},
+         {"x", mask, folders}},
+        {"the file exclusions edited, Accept", {kbAltU, kbTab, kbTab, kbTab, 'y', kbEnter}, {user, "y", folders},
+         second},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        loadText("[Object]\nNames=*/a\nUserMask=" + user + "\nExcludeMask=" + mask + "\nExcludeDir=" + folders +
+                 "\n[Object]\nNames=*/b\nUserMask=*.com\nExcludeMask=*.tmp\nExcludeDir=/proc\n");
+        ObjectRecord* a = findObjectName("/a", 0);
+        ASSERT_NE(a, nullptr);
+        run(a, "/a", c.keys);
+        saveAndReload();
+        for (const auto& [name, texts] : {std::pair{"/a", c.first}, std::pair{"/b", c.second}}) {
+            ObjectRecord* r = findObjectName(name, 0);
+            ASSERT_NE(r, nullptr) << name;
+            EXPECT_EQ(r->UserMask, texts.user) << name;
+            EXPECT_EQ(r->ExcludeMask, texts.mask) << name;
+            EXPECT_EQ(r->ExcludeDir, texts.folders) << name;
+        }
+    }
+}
+
+TEST_F(PropertyDialog, AnIfDisinfImpossibleThatNoItemShowsStaysUntilTheUserChoosesAnItem) {
+    struct Case {
+        const char* what;
+        const char* edited;  // the location the dialog is for
+        std::vector<ushort> keys;
+        int a, b;  // IfDisinfImpossible of /a and /b after the save and reload
+    };
+    const Case cases[] = {
+        {"Accept on 1", "/a", {kbEnter}, 1, 2},
+        {"Accept on 2", "/b", {kbEnter}, 1, 2},
+        {"Accept to all", "/b", {kbAltL}, 2, 2},
+        {"another setting changed, Accept to all", "/a", {kbAltT, kbAltU, kbAltL}, 1, 1},
+        {"Report only chosen", "/a", {kbAltT, kbAltY, kbEnter}, 0, 2},
+        {"Report only chosen, Accept to all", "/b", {kbAltT, kbAltY, kbAltL}, 0, 0},
+        {"Delete chosen", "/b", {kbAltT, kbAltC, kbEnter}, 1, 3},
+        {"moved to Delete and back", "/a", {kbAltT, kbAltC, kbUp, kbEnter}, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        loadText("[Object]\nNames=*/a\n[Object]\nNames=*/b\nIfDisinfImpossible=2\n");
+        ObjectRecord* edited = findObjectName(c.edited, 0);
+        ASSERT_NE(edited, nullptr);
+        run(edited, c.edited, c.keys);
+        saveAndReload();
+        EXPECT_EQ(int(findObjectName("/a", 0)->IfDisinfImpossible), c.a);
+        EXPECT_EQ(int(findObjectName("/b", 0)->IfDisinfImpossible), c.b);
+    }
 }
 
 TEST_F(PropertyDialog, CancelEscAndAltNChangeNoRecord) {

@@ -45,8 +45,16 @@ std::string describe(const PropertyValues& v) {
     std::ostringstream s;
     s << std::hex << "objects 0x" << v.objects << " mask " << v.fileMask << " user '" << v.userMask << "' exclude "
       << v.exclude << " '" << v.excludeMask << "' '" << v.excludeDir << "' action " << v.infectedAction
-      << " backup " << v.backup << " impossible " << v.disinfImpossible << " options 0x" << v.options;
+      << " backup " << v.backup << " impossible " << v.disinfImpossible << " kept " << std::dec
+      << v.keptDisinfImpossible << std::hex << " options 0x" << v.options;
     return s.str();
+}
+
+// What the controls show for a record of clearRecord.
+PropertyValues clearValues() {
+    PropertyValues v;
+    v.keptDisinfImpossible = 0;
+    return v;
 }
 
 struct Row {
@@ -81,7 +89,10 @@ const Row rows[] = {
          r.IfDisinfImpossible = 3;
          r.actionCode = 0x20;
      },
-     [](PropertyValues& v) { v.disinfImpossible = 1; }},
+     [](PropertyValues& v) {
+         v.disinfImpossible = 1;
+         v.keptDisinfImpossible = 3;
+     }},
     {"Warnings", [](ObjectRecord& r) { r.Warnings = 1; }, [](PropertyValues& v) { v.options = 0x01; }},
     {"CodeAnalyser", [](ObjectRecord& r) { r.CodeAnalyser = 1; }, [](PropertyValues& v) { v.options = 0x02; }},
     {"RedundantScan", [](ObjectRecord& r) { r.RedundantScan = 1; }, [](PropertyValues& v) { v.options = 0x04; }},
@@ -92,12 +103,12 @@ const Row rows[] = {
 TEST(PropertyMapping, EveryRowShowsItsSettingAndStoresItBack) {
     ObjectRecord blank;
     clearRecord(blank);
-    EXPECT_EQ(describe(propertyValuesOf(blank)), describe(PropertyValues{}));
+    EXPECT_EQ(describe(propertyValuesOf(blank)), describe(clearValues()));
     for (const Row& row : rows) {
         ObjectRecord record;
         clearRecord(record);
         row.record(record);
-        PropertyValues shown;
+        PropertyValues shown = clearValues();
         row.controls(shown);
         EXPECT_EQ(describe(propertyValuesOf(record)), describe(shown)) << row.what;
 
@@ -124,7 +135,7 @@ TEST(PropertyMapping, ChoicesOutsideTheListShowTheFirstItemAndAreStoredAsIt) {
         clearRecord(record);
         c.record(record);
         PropertyValues shown = propertyValuesOf(record);
-        EXPECT_EQ(describe(shown), describe(PropertyValues{})) << c.what;
+        EXPECT_EQ(describe(shown), describe(clearValues())) << c.what;
         storePropertyValues(shown, record);
         ObjectRecord blank;
         clearRecord(blank);
@@ -132,7 +143,8 @@ TEST(PropertyMapping, ChoicesOutsideTheListShowTheFirstItemAndAreStoredAsIt) {
     }
 }
 
-TEST(PropertyMapping, OnlyTheDeleteCodeShowsDeleteAndAcceptStoresReportOnly) {
+TEST(PropertyMapping, OnlyTheDeleteCodeShowsDeleteAndEveryCodeStaysUntilAnItemIsChosen) {
+    const std::uint8_t nibbleOf[] = {0x10, 0x00, 0x40, 0x20};
     for (int impossible : {0, 1, 2, 3}) {
         ObjectRecord record;  // the record defaults: IfDisinfImpossible 1
         record.IfDisinfImpossible = std::uint8_t(impossible);
@@ -141,9 +153,19 @@ TEST(PropertyMapping, OnlyTheDeleteCodeShowsDeleteAndAcceptStoresReportOnly) {
         PropertyValues shown = propertyValuesOf(record);
         EXPECT_EQ(shown.disinfImpossible, impossible == 3 ? 1 : 0) << impossible;
         EXPECT_EQ(shown.infectedAction, 2) << impossible;
-        storePropertyValues(shown, record);
-        EXPECT_EQ(record.IfDisinfImpossible, impossible == 3 ? 3 : 0) << impossible;
-        EXPECT_EQ(record.actionCode, impossible == 3 ? 0x22 : 0x12) << impossible;
+        for (ushort chosen : {0, 1}) {
+            ObjectRecord untouched, picked;
+            copyObjectSettings(&untouched, &record);
+            copyObjectSettings(&picked, &record);
+            PropertyValues held = shown;
+            held.disinfImpossible = chosen;
+            storePropertyValues(valuesToStore(held, shown, false), untouched);
+            EXPECT_EQ(untouched.IfDisinfImpossible, impossible) << impossible;
+            EXPECT_EQ(untouched.actionCode, nibbleOf[impossible] | 0x02) << impossible;
+            storePropertyValues(valuesToStore(held, shown, true), picked);
+            EXPECT_EQ(picked.IfDisinfImpossible, chosen == 1 ? 3 : 0) << impossible << " chosen " << chosen;
+            EXPECT_EQ(picked.actionCode, chosen == 1 ? 0x22 : 0x12) << impossible << " chosen " << chosen;
+        }
     }
 }
 

@@ -130,6 +130,10 @@ TEST_F(Lookup, IniValues) {
         {"[Configuration]\nBasePath=" + std::string(512, 'b') + "\n", 0, "defUnix.prf", "rux_loc.dll", "rux.set", "."},
         {"[Configuration]\nBasePath=" + std::string(511, 'b') + "\n", 0, "defUnix.prf", "rux_loc.dll", "rux.set",
          std::string(511, 'b')},
+        // A NUL byte ends its line, not the file.
+        {"[RUX32]\nLocFile=l" + std::string(1, '\0') + "junk\nDefaultProfile=n.prf\n[Configuration]" +
+             std::string(1, '\0') + "x\nSetFile=s\n",
+         0, "n.prf", "l", "s", "."},
     };
     for (const Case& c : cases) {
         put("home/.RUX/RuxUnix.ini", c.text);

@@ -160,26 +160,30 @@ TEST(ProfileError, StaysOnceSet) {
 
 // The line cutter skips eight bytes at a time; it must cut exactly where
 // the plain rule does: at every run of CR and LF, blanks skipped at the
-// start of a line, empty lines left out.
+// start of a line, empty lines left out, a line's text ending at a NUL.
 TEST(ForEachLine, CutsAsThePlainRuleForAnyBytes) {
     auto plain = [](std::string_view text) {
         std::vector<std::string> lines;
         std::string line;
+        bool afterNul = false;
         auto flush = [&] {
             size_t start = line.find_first_not_of(' ');
             if (start != std::string::npos) lines.push_back(line.substr(start));
             line.clear();
+            afterNul = false;
         };
         for (char c : text) {
             if (c == '\r' || c == '\n')
                 flush();
-            else
+            else if (c == '\0')
+                afterNul = true;
+            else if (!afterNul)
                 line += c;
         }
         flush();
         return lines;
     };
-    static const char alphabet[] = {'a', 'Z', '=', ' ', '\r', '\n', '\t', '\x0c', '\x0e', '\x80', '\xff', '0', '['};
+    static const char alphabet[] = {'a', 'Z', '=', ' ', '\r', '\n', '\t', '\x0c', '\x0e', '\x80', '\xff', '0', '[', '\0'};
     std::mt19937 rng(7);
     for (int round = 0; round < 3000; ++round) {
         std::string text(rng() % 40, 'x');

@@ -234,6 +234,27 @@ TEST_F(Reader, DialectTest) {
     EXPECT_EQ(boxes.size(), 1u);
 }
 
+TEST_F(Reader, OnlyBothOldMarkersMakeTheOldDialect) {
+    // The old dialect reads List= of "[Location]", the new one Names= of
+    // "[Object]"; a marker counts wherever it stands, in a value too.
+    const struct {
+        const char* text;
+        const char* name;
+    } cases[] = {
+        {"[Location]\nList=*/old\n[Object]\nNames=*/new\n", "/new"},
+        {"[Actions]\nInfectedFolder=/q\n[Object]\nNames=*/new\n", "/new"},
+        {"[Object]\nNames=*/new\nUserMask=[Location]\n", "/new"},
+        {"[Location]\nList=*/old\n[Object]\nNames=*/new\nUserMask=[Actions]\n", "/old"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(setProfileDefaults(), 0);
+        EXPECT_EQ(load(c.text), 0) << c.text;
+        EXPECT_EQ(allNames(), (std::vector<std::vector<Name>>{{{c.name, 1}}})) << c.text;
+        EXPECT_EQ(ProfileSettings.infectedActions.Folder, "Infected") << c.text;
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(Reader, OldDialect) {
     ProfileSettings.suspiciousActions.ChownTo = "keep";
     EXPECT_EQ(load("[Location]\nList=*/home;./home/x\nSubDirectories=No\nScanSubDirAtEnd=Yes\n"
@@ -316,12 +337,12 @@ TEST_F(Reader, BadBytesAreHarmless) {
     EXPECT_EQ(load(big), 0);
     EXPECT_EQ(objectList->UserMask.size(), 10u * 1024 * 1024);
     EXPECT_EQ(objectList->Memory, 1);
-    // The text ends at its first NUL byte.
+    // A NUL byte ends its line, not the text.
     ASSERT_EQ(setProfileDefaults(), 0);
     EXPECT_EQ(load(std::string("[Object]\nFiles=No\nMemo\0ry=Yes\nPacked=No\n", 41)), 0);
     EXPECT_EQ(objectList->Files, 0);
     EXPECT_EQ(objectList->Memory, 0);
-    EXPECT_EQ(objectList->Packed, 1);
+    EXPECT_EQ(objectList->Packed, 0);
     // Binary noise.
     std::string noise;
     unsigned x = 12345;

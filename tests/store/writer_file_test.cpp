@@ -1,8 +1,10 @@
 // The profile writer on disk: byte-exact results of the test driver on the
 // fixtures, the merge of equal records, and saves that fail or are cut off.
 #include "store/frontend.h"
+#include "store/ini.h"
 #include "store/profile.h"
 #include "store/reader.h"
+#include "store/startup.h"
 #include "store/writer.h"
 
 #include "files_util.h"
@@ -239,6 +241,48 @@ TEST(SaveProfile, ReplacesALinksTargetAndKeepsModeAndOwner) {
     std::string text = readFile(dir / "real.prf");
     EXPECT_EQ(text.rfind("[Customize]\r\nLocal=kept\r\nSound=Yes\r\n", 0), 0u);
     EXPECT_EQ(listFolder(dir.path).size(), 2u);
+}
+
+TEST(SaveProfile, ANulByteEndsItsLineAndNothingAfterItIsLost) {
+    const std::string nul(1, '\0');
+    struct {
+        const char* where;
+        std::string inObject, inOptions;  // what follows a line's text
+    } cases[] = {
+        {"in the first section", nul + " Packed=No", ""},
+        {"in the middle", "", nul + "tail"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::string path = dir / "p.prf";
+        std::string local = "Local=kept" + c.inOptions + "\r\n";
+        writeFile(path, "[Object]\r\nNames=*/home\r\nMemory=Yes" + c.inObject + "\r\n\r\n[Object]\r\nNames=/srv\r\n"
+                        "Packed=No\r\n\r\n[Options]\r\nScanRemovable=No\r\n" + local +
+                        "\r\n[Customize]\r\nSound=No\r\n");
+        auto expectProfile = [&](const char* when) {
+            ASSERT_NE(objectList->next, nullptr) << c.where << when;
+            EXPECT_EQ(namesInMemory(), (std::vector<std::vector<std::pair<std::string, int>>>{{{"/home", 1}},
+                                                                                                {{"/srv", 0}}}))
+                << c.where << when;
+            EXPECT_EQ(objectList->Memory, 1) << c.where << when;
+            EXPECT_EQ(objectList->Packed, 1) << c.where << when;
+            EXPECT_EQ(objectList->next->Packed, 0) << c.where << when;
+            EXPECT_EQ(ProfileSettings.ScanRemovable, 0) << c.where << when;
+            EXPECT_EQ(ProfileSettings.Sound, 0) << c.where << when;
+        };
+        setProfileDefaults();
+        std::string name = path;
+        loadProfile(name, 4096);
+        expectProfile(": loaded");
+        Recorder r;
+        ASSERT_EQ(saveProfile(path.c_str()), 0) << c.where;
+        std::string saved = readFile(path);
+        EXPECT_NE(saved.find(local), std::string::npos) << c.where << ": a line the program does not own is kept";
+        setProfileDefaults();
+        loadProfile(name, 4096);
+        expectProfile(": saved and loaded again");
+    }
+    setProfileDefaults();
 }
 
 TEST(SaveProfileFresh, WritesTheBytesOfASaveOntoAMissingFileAndKeepsTheMode) {
@@ -563,6 +607,102 @@ TEST_F(SaveFaults, RootFollowsOnlyLinksOfRootOrOfTheTargetsOwner) {
         ASSERT_EQ(::lstat(link.c_str(), &st), 0);
         EXPECT_TRUE(S_ISLNK(st.st_mode));
     }
+}
+
+// Links on the way to the file, in a folder's place. Run as root, a save
+// follows one only when root or the owner of the folder it leads to owns
+// it; a refused link gives the writer's error and leaves every file alone.
+struct RootSaveThroughFolderLinks : ::testing::Test {
+    TempDir dir;
+    const passwd* nobody = ::getpwnam("nobody");
+    std::string own = "root's own\n";
+    void SetUp() override {
+        if (::geteuid() != 0 || !nobody) GTEST_SKIP() << "needs root and the user nobody to plant another user's links";
+        setProfileDefaults();
+    }
+    void TearDown() override { homeDir.clear(); }
+    // A folder of owner's holding victim.prf.
+    std::string victimFolder(const std::string& name, uid_t owner) {
+        std::string folder = dir / name;
+        EXPECT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        writeFile(folder + "/victim.prf", own);
+        EXPECT_EQ(::chown((folder + "/victim.prf").c_str(), owner, 0), 0);
+        EXPECT_EQ(::chown(folder.c_str(), owner, 0), 0);
+        return folder;
+    }
+    void plant(const std::string& target, const std::string& link, uid_t owner) {
+        ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+        ASSERT_EQ(::lchown(link.c_str(), owner, 0), 0);
+    }
+};
+
+TEST_F(RootSaveThroughFolderLinks, OnlyLinksOfRootOrOfTheFoldersOwnerAreFollowed) {
+    uid_t user = nobody->pw_uid;
+    // A sticky folder that everyone shares, the user's own.
+    std::string shared = dir / "shared";
+    ASSERT_EQ(::mkdir(shared.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(shared.c_str(), user, 0), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    struct {
+        const char* what;
+        uid_t linkOwner, folderOwner;
+        bool chained;  // root's link leads to the planted one
+        bool followed;
+    } cases[] = {
+        {"another user's link to root's folder", user, 0, false, false},
+        {"root's own link", 0, 0, false, true},
+        {"the user's link to the user's own folder", user, user, false, true},
+        {"root's link through another user's link to root's folder", user, 0, true, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        for (auto save : {saveProfile, saveProfileFresh}) {
+            std::string id = std::to_string(++n);
+            std::string folder = victimFolder("folder" + id, c.folderOwner);
+            std::string link = shared + "/d" + id;
+            plant("../folder" + id, link, c.linkOwner);  // a relative link, as the system reads it
+            if (c.chained) {
+                plant("d" + id, shared + "/root" + id, 0);
+                link = shared + "/root" + id;
+            }
+            std::string name = link + "/victim.prf";
+            Recorder r;
+            int result = save(name.c_str());
+            if (c.followed) {
+                EXPECT_EQ(result, 0) << c.what;
+                EXPECT_NE(readFile(folder + "/victim.prf"), own) << c.what;
+                EXPECT_TRUE(r.shown.empty()) << c.what;
+            } else {
+                EXPECT_EQ(result, 4) << c.what;
+                EXPECT_EQ(readFile(folder + "/victim.prf"), own) << c.what;
+                EXPECT_EQ(r.shown, std::vector<std::string>{"Cannot open or create file " + name + " in " + cwd()})
+                    << c.what;
+                EXPECT_EQ(r.collected, 0) << c.what;
+            }
+            EXPECT_EQ(listFolder(folder), std::vector<std::string>{"victim.prf"}) << c.what;
+        }
+    }
+}
+
+TEST_F(RootSaveThroughFolderLinks, TheUsersRuxLinkToRootsFolderIsRefusedForTheDefaultProfile) {
+    // root works with the user's home (HOME= or -u=), where the user has
+    // made .RUX a link to a folder of root's.
+    std::string home = dir / "home";
+    ASSERT_EQ(::mkdir(home.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(home.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    std::string rootRux = victimFolder("rootrux", 0);
+    ASSERT_EQ(::rename((rootRux + "/victim.prf").c_str(), (rootRux + "/defUnix.prf").c_str()), 0);
+    plant(rootRux, home + "/.RUX", nobody->pw_uid);
+    homeDir = home;
+    std::string name = "defUnix.prf";
+    loadProfile(name, defaultProfileSize);
+    ASSERT_EQ(name, home + "/.RUX/defUnix.prf");  // where Save profile as default writes
+
+    Recorder r;
+    EXPECT_EQ(saveProfile(name.c_str()), 4);
+    EXPECT_EQ(readFile(rootRux + "/defUnix.prf"), own);
+    EXPECT_EQ(listFolder(rootRux), std::vector<std::string>{"defUnix.prf"});
+    EXPECT_EQ(r.shown.size(), 1u);
 }
 
 }  // namespace
