@@ -49,7 +49,7 @@ public:
             makeNew();
         if (oneIn(5)) {
             // The last line without its line end.
-            while (!out.text.empty() && (out.text.back() == '\r' || out.text.back() == '\n' || out.text.back() == '\0'))
+            while (!out.text.empty() && (out.text.back() == '\r' || out.text.back() == '\n'))
                 out.text.pop_back();
         }
         return out;
@@ -71,24 +71,20 @@ private:
     // the object sections.
     void emit(std::string text, bool kept) {
         if (oneIn(10)) text.insert(0, std::string(size_t(1 + below(3)), ' '));
-        if (nulBytes && kept && text.find('=') == std::string::npos && text.size() > 2 && oneIn(3)) {
-            // A NUL byte inside a line ends that line for the reader.
-            size_t at = size_t(1 + below(int(text.size()) - 1));
-            out.keptLines.push_back(text.substr(0, at));
-            out.keptLines.push_back(text.substr(at));
-            out.text += text.substr(0, at) + '\0' + text.substr(at);
-        } else {
-            if (kept) out.keptLines.push_back(text);
-            out.text += text;
+        if (nulBytes && oneIn(8)) {
+            // A NUL byte ends the text of its line: anywhere in a foreign
+            // line, after the text of a header or key line (the bytes after
+            // it are skipped).
+            if (kept && text[0] != '[')
+                text.insert(size_t(below(int(text.size()) + 1)), 1, '\0');
+            else
+                text += '\0' + word(1 + below(6));
         }
-        out.text += lineEnd();
+        if (kept) out.keptLines.push_back(text);
+        out.text += text + lineEnd();
     }
 
     std::string lineEnd() {
-        if (nulBytes && oneIn(6)) {
-            static const std::string ends[] = {std::string(1, '\0'), std::string("\0\r\n", 3), std::string("\r\n\0", 3)};
-            return ends[below(3)];
-        }
         switch (below(16)) {
         case 0: return "\r";
         case 1:
@@ -134,7 +130,6 @@ private:
             return pick({"Yes", "No", "yes", "NO", "Yes x"});
         case KeyKind::Digit: return std::to_string(below(int(k.mask) + 1));
         case KeyKind::Decimal: return decimal();
-        case KeyKind::Octal:
         case KeyKind::FileMode: return octal();
         case KeyKind::Text:
             // The reader replaces a TempPath that names nothing on the disk.
@@ -409,12 +404,12 @@ const char* reasonFor(const std::string& key) {
     return nullptr;
 }
 
-// The lines of a text as the reader takes them, NUL bytes ending lines too.
+// The lines of a text: the runs of bytes between CR and LF bytes.
 std::vector<std::string> textLines(const std::string& text) {
     std::vector<std::string> lines;
     size_t i = 0;
     while (i < text.size()) {
-        size_t end = text.find_first_of(std::string("\r\n\0", 3), i);
+        size_t end = text.find_first_of("\r\n", i);
         if (end == std::string::npos) end = text.size();
         if (end > i) lines.push_back(text.substr(i, end - i));
         i = end + 1;
@@ -522,7 +517,9 @@ std::string numberTextDifference(const std::string& savedText, const Settings& r
     std::map<std::string, std::map<std::string, std::string>> values;
     std::string section;
     for (std::string line : textLines(savedText)) {
+        // As the reader takes it: leading blanks skipped, the text ending at a NUL.
         line.erase(0, line.find_first_not_of(' '));
+        line.erase(std::min(line.find('\0'), line.size()));
         if (line.empty()) continue;
         if (line[0] == '[') {
             section = line;
@@ -538,7 +535,7 @@ std::string numberTextDifference(const std::string& savedText, const Settings& r
     for (const Setting& s : readBack) {
         const KeyDescriptor& k = *s.key;
         if (k.owner == KeyOwner::Record) continue;
-        if (k.kind != KeyKind::Decimal && k.kind != KeyKind::Octal && k.kind != KeyKind::FileMode) continue;
+        if (k.kind != KeyKind::Decimal && k.kind != KeyKind::FileMode) continue;
         std::string section = "[" + std::string(k.section) + "]", key = k.key;
         for (char& c : section) c = char(std::tolower(static_cast<unsigned char>(c)));
         for (char& c : key) c = char(std::tolower(static_cast<unsigned char>(c)));

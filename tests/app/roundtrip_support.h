@@ -54,7 +54,7 @@ std::string firstDifference(const Settings& expected, const Settings& actual);
 std::string numberTextDifference(const std::string& savedText, const Settings& readBack);
 
 // The first of kept that the saved text no longer holds in that order
-// (lines taken at CR, LF and NUL bytes); empty when all are there.
+// (lines taken between CR and LF bytes); empty when all are there.
 std::string missingKeptLine(const std::string& savedText, const std::vector<std::string>& kept);
 
 // Empty when the keys of the table that the writer never writes are exactly
