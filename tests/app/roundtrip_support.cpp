@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -64,8 +65,12 @@ private:
 
     int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
     bool oneIn(int n) { return below(n) == 0; }
-    std::string pick(std::initializer_list<const char*> choices) { return *(choices.begin() + below(int(choices.size()))); }
-    std::int64_t between(std::int64_t lo, std::int64_t hi) { return std::uniform_int_distribution<std::int64_t>(lo, hi)(rng); }
+    std::string pick(std::initializer_list<const char*> choices) {
+        return *(choices.begin() + below(int(choices.size())));
+    }
+    std::int64_t between(std::int64_t lo, std::int64_t hi) {
+        return std::uniform_int_distribution<std::int64_t>(lo, hi)(rng);
+    }
 
     // One line and its line end. A kept line is one no key takes, outside
     // the object sections.
@@ -102,7 +107,10 @@ private:
     }
 
     void randomCase(std::string& s) {
-        for (char& c : s) c = char(oneIn(2) ? std::toupper(static_cast<unsigned char>(c)) : std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : s) {
+            const auto u = static_cast<unsigned char>(c);
+            c = char(oneIn(2) ? std::toupper(u) : std::tolower(u));
+        }
     }
 
     std::string keyLine(const KeyDescriptor& k, const std::string& value) {
@@ -176,7 +184,9 @@ private:
         switch (below(4)) {
         case 0: length = size_t(1 + below(int(std::min<size_t>(8, limit)))); break;
         case 1: length = size_t(1 + below(int(std::min<size_t>(60, limit)))); break;
-        case 2: length = bound ? bound - size_t(below(int(std::min<size_t>(3, bound)))) : size_t(between(500, 700)); break;
+        case 2:  // at the bound, or longer than every input
+            length = bound ? bound - size_t(below(int(std::min<size_t>(3, bound)))) : size_t(between(500, 700));
+            break;
         default: length = size_t(1 + below(int(limit))); break;
         }
         const bool highBytes = oneIn(15), tabs = oneIn(30);
@@ -265,14 +275,15 @@ private:
             while (isKey(name));
             return name + "=" + word(1 + below(8));
         }
-        default: return pick({"Vendor", "Level", "Colour", "Host"}) + std::to_string(below(100)) + "=" + word(1 + below(20));
+        default:
+            return pick({"Vendor", "Level", "Colour", "Host"}) + std::to_string(below(100)) + "=" + word(1 + below(20));
         }
     }
 
     // A section the reader does not know, or the one it skips.
     void foreignSection() {
-        std::string name = oneIn(4) ? std::string("Socket")
-                                    : pick({"Vendor", "Extras", "Objects", "Monitor", "Net"}) + std::to_string(below(10));
+        std::string name = "Socket";
+        if (!oneIn(4)) name = pick({"Vendor", "Extras", "Objects", "Monitor", "Net"}) + std::to_string(below(10));
         emit(header(name), true);
         for (int i = below(4); i > 0; --i) emit(foreignLine({}), true);
     }
@@ -503,7 +514,8 @@ std::string firstDifference(const Settings& expected, const Settings& actual) {
         const Setting* a = found[{e.where, e.key}];
         if (a->value != e.value) {
             std::string d = e.where + " " + e.key->key + ": " + e.value + " expected, " + a->value + " after the save";
-            if (const char* reason = reasonFor(e.key->key)) d += std::string(" (changed on purpose only as: ") + reason + ")";
+            if (const char* reason = reasonFor(e.key->key))
+                d += std::string(" (changed on purpose only as: ") + reason + ")";
             return d;
         }
     }

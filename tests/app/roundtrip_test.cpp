@@ -68,7 +68,8 @@ protected:
         const Settings loaded = currentSettings();
 
         // Every page by its tab's hot key, the Location page last.
-        const std::pair<ushort, int> pages[] = {{kbAltO, 1}, {kbAltR, 2}, {kbAltW, 3}, {kbAltC, 4}, {kbAltM, 5}, {kbAltT, 0}};
+        const std::pair<ushort, int> pages[] = {{kbAltO, 1}, {kbAltR, 2}, {kbAltW, 3},
+                                                {kbAltC, 4}, {kbAltM, 5}, {kbAltT, 0}};
         for (const auto& [key, page] : pages) {
             term->pushKey(key);
             runHeadless(*app);
@@ -85,8 +86,9 @@ protected:
                 onOptions = shows("Property for") && shows("Cross filesystems");
                 term->pushKey(kbAltA);
             });
-            if (!onOptions) return "the property dialog of entry " + std::to_string(i) + " did not show its Options page";
-            if (shows("Property for")) return "the property dialog of entry " + std::to_string(i) + " did not close with Accept";
+            const std::string dialog = "the property dialog of entry " + std::to_string(i);
+            if (!onOptions) return dialog + " did not show its Options page";
+            if (shows("Property for")) return dialog + " did not close with Accept";
         }
         term->pushCommand(cmShowing);
         bool showing = false;
@@ -94,7 +96,8 @@ protected:
             showing = shows("Show clean object in the log");
             term->pushKey(kbAltA);
         });
-        if (!showing || shows("Show clean object in the log")) return "the Showing dialog did not open and close with Accept";
+        if (!showing || shows("Show clean object in the log"))
+            return "the Showing dialog did not open and close with Accept";
         if (settingsModified) return "the session changed a setting";
 
         const SaveKind kind = seed % 2 ? SaveKind::inPlace : SaveKind::fresh;
@@ -117,14 +120,15 @@ protected:
         std::string d = firstDifference(expectedAfterSave(loaded, defaults, kind), again);
         if (d.empty()) d = numberTextDifference(saved, again);
         if (d.empty() && kind == SaveKind::inPlace) d = missingKeptLine(saved, profile.keptLines);
-        if (!d.empty()) d += kind == SaveKind::inPlace ? " (saved into the loaded file)" : " (saved afresh by Scan now)";
+        if (!d.empty())
+            d += kind == SaveKind::inPlace ? " (saved into the loaded file)" : " (saved afresh by Scan now)";
         return d;
     }
 
     Settings defaults;
 };
 
-TEST_F(UntouchedSession, TheKeysNeverWrittenAreThoseListedAsChangedOnPurpose) {
+TEST(RoundTrip, TheKeysNeverWrittenAreThoseListedAsChangedOnPurpose) {
     EXPECT_EQ(unlistedReadOnlyKeys(), "");
 }
 
