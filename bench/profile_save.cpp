@@ -6,6 +6,7 @@
 #include "store/frontend.h"
 #include "store/profile.h"
 #include "store/reader.h"
+#include "store/save/save.h"
 #include "store/writer.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // writer's one pass gives the bytes of the key-by-key edits, for the file
 // and for the writer's own result saved again.
 #include "store/profile.h"
-#include "store/writer.h"
+#include "store/save/save.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include "store/keptbuffer.h"
 #include "store/paths.h"
 #include "store/safefile.h"
+#include "store/save/save.h"
 
 #include <dirent.h>
 #include <fcntl.h>

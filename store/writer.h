@@ -22,7 +22,6 @@
 
 #include <functional>
 #include <string>
-#include <string_view>
 
 // Saves the profile into name (".prf" appended when its last part has no
 // dot). Calls getSettingsData first. Result: 0 written; 4 the file could not
@@ -40,22 +39,6 @@ std::string profileFileName(const std::string& name);
 // step and stays as it was when the save fails. Same name completion,
 // getSettingsData call, error boxes and results as saveProfile.
 int saveProfileFresh(const char* name);
-
-// The bytes the writer makes of a file holding oldBytes (empty for a new
-// file) from the profile in memory; getSettingsData is not called.
-std::string profileFileText(std::string_view oldBytes);
-
-// The same text, in a buffer of the writer's own that stays valid until the
-// next call; releaseProfileText lets the writer drop its buffers when they
-// are far larger than this text needed, and keep them for the next save
-// otherwise.
-std::string_view composeProfileText(std::string_view oldBytes);
-void releaseProfileText();
-
-// The same by comparing every record with every later one and applying
-// every key edit to the whole text one after the other (the slow, obviously
-// faithful way; for tests and benchmarks).
-std::string profileFileTextKeyByKey(std::string_view oldBytes);
 
 // Test seams. The first is called once the temporary file holds the whole
 // new profile and is flushed, just before it is given the target's name

@@ -14,7 +14,7 @@
 #include "program_support.h"
 #include "store/profile.h"
 #include "store/reader.h"
-#include "store/writer.h"
+#include "store/save/save.h"
 
 namespace fs = std::filesystem;
 

@@ -13,7 +13,7 @@
 #include "store/frontend.h"
 #include "store/modified.h"
 #include "store/profile.h"
-#include "store/writer.h"
+#include "store/save/save.h"
 #include "tools/demo_book.h"
 
 using namespace ctltest;

@@ -1,4 +1,4 @@
-#include "store/editing.h"
+#include "store/save/save.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "store/ini.h"
 #include "store/profile.h"
 #include "store/reader.h"
+#include "store/save/save.h"
 #include "store/startup.h"
 #include "store/writer.h"
 

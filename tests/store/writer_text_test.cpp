@@ -2,9 +2,8 @@
 // settings, must give the very bytes that comparing every record with every
 // other and applying the key edits one after the other give, for any old
 // file and any profile.
-#include "store/editing.h"
 #include "store/profile.h"
-#include "store/writer.h"
+#include "store/save/save.h"
 
 #include <gtest/gtest.h>
 

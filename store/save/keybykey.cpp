@@ -1,8 +1,9 @@
-#include "store/editing.h"
+// The key-by-key process: each edit of the save rewrites the whole text, one
+// after the other. Slow, and obviously faithful: the one pass must give its
+// very bytes.
+#include "store/save/save.h"
 
-namespace prfedit {
-
-static bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+namespace prfsave {
 
 bool nextLine(std::string_view text, size_t& pos, LineRef& line) {
     size_t p = pos;
@@ -43,12 +44,12 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     return true;
 }
 
-}  // namespace prfedit
+}  // namespace prfsave
 
-using prfedit::LineRef;
-using prfedit::nextLine;
-using prfedit::nextLineIsOpener;
-using prfedit::startsWithNoCase;
+using prfsave::LineRef;
+using prfsave::nextLine;
+using prfsave::nextLineIsOpener;
+using prfsave::startsWithNoCase;
 
 namespace {
 std::string_view lineText(std::string_view text, const LineRef& l) {
@@ -58,6 +59,12 @@ std::string_view lineText(std::string_view text, const LineRef& l) {
 
 const char* yesNoText(unsigned char flag) { return flag ? "Yes" : "No"; }
 
+// Keeps the text of every line. The lines up to the edited one are written
+// anew, each ending in CR LF, with an empty line before each section header
+// and no other empty line; the bytes after the key line's own line end (or
+// after the header line of the next section, when the key goes before it)
+// stay as they are. A key or section added at the end of the text gets no
+// line end.
 std::string setKey(std::string_view file, std::string_view section, std::string_view key,
                    std::string_view value) {
     std::string out;
@@ -127,6 +134,13 @@ int findObjectSection(std::string_view text, std::string_view names) {
     return 0;
 }
 
+// Keeps the text of every line. The lines up to the edited one are written
+// anew, each ending in LF, with an empty line before each section header and
+// no other empty line; the bytes after the key line's own line end (or after
+// the header line of the next section, when the key goes at the end of its
+// section, followed by an empty line) stay as they are. A section appended
+// at the end of the text follows an empty line, and its key line gets no
+// line end.
 std::string setObjectKey(std::string_view file, std::string_view names, std::string_view key,
                          std::string_view value) {
     std::string out;
@@ -214,4 +228,31 @@ std::string deleteSection(std::string_view file, std::string_view header) {
         have = nextLine(file, pos, l);
     }
     return out;
+}
+
+namespace prfsave {
+
+void endWithLineEnd(std::string& text) {
+    if (!text.empty() && text.back() != '\n') text += "\r\n";
+}
+
+std::string applyKeyByKey(std::string_view oldBytes, const SavePlan& plan) {
+    std::string text(oldBytes);
+    for (const char* header : {"[Object]", "[Location]", "[Actions]"}) text = deleteSection(text, header);
+    for (const PlannedSection& o : plan.objects)
+        for (size_t i = 0; i < o.lineCount; ++i) {
+            const PlannedLine& l = plan.line(o, i);
+            text = setObjectKey(text, plan.names(o), plan.key(l), plan.value(l));
+        }
+    for (const PlannedSetting& p : plan.settings) text = setKey(text, p.header, plan.key(p.line), plan.value(p.line));
+    endWithLineEnd(text);
+    return text;
+}
+
+}  // namespace prfsave
+
+std::string profileFileTextKeyByKey(std::string_view oldBytes) {
+    prfsave::SavePlan plan;
+    prfsave::planSave(plan, true);
+    return prfsave::applyKeyByKey(oldBytes, plan);
 }
