@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../store/files_util.h"
+#include "tests/support/files.h"
 #include "app/app.h"
 #include "store/frontend.h"
 #include "store/ini.h"

@@ -21,7 +21,7 @@
 #include "controls/notebook.h"
 #include "catalog_support.h"
 #include "profile_support.h"
-#include "screen_fixture.h"
+#include "tests/support/screen_picture.h"
 #include "store/ini.h"
 #include "store/modified.h"
 #include "store/profile.h"

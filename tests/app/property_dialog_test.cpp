@@ -14,7 +14,7 @@
 #include "controls/clusters.h"
 #include "controls/listviews.h"
 #include "controls/notebook.h"
-#include "screen_fixture.h"
+#include "tests/support/screen_picture.h"
 #include "store/modified.h"
 #include "store/profile.h"
 #include "store/reader.h"

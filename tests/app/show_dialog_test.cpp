@@ -12,7 +12,7 @@
 #include "app/logcmds.h"
 #include "app/show.h"
 #include "controls/clusters.h"
-#include "screen_fixture.h"
+#include "tests/support/screen_picture.h"
 #include "store/modified.h"
 #include "store/profile.h"
 #include "store/startup.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "controls/drawing.h"
-#include "controls_fixture.h"
+#include "tests/support/screen.h"
 
 using namespace ctltest;
 

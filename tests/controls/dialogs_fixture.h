@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "store/frontend.h"
-#include "tests/store/files_util.h"
+#include "tests/support/files.h"
 #include "tv/files.h"
-#include "tests/tv/view_probe.h"
+#include "tests/support/view_probe.h"
 #include "tv/headless.h"
 #include "tv/program.h"
 #include "tv/screen.h"

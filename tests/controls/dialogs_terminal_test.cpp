@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "tests/store/files_util.h"
-#include "tests/tv/tmux_session.h"
+#include "tests/support/files.h"
+#include "tests/support/tmux_session.h"
 
 namespace {
 

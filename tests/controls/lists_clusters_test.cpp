@@ -4,7 +4,7 @@
 #include <string>
 
 #include "controls/clusters.h"
-#include "controls_fixture.h"
+#include "tests/support/screen.h"
 #include "store/modified.h"
 
 using namespace ctltest;

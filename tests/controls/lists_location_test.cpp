@@ -9,7 +9,7 @@
 #include "controls/clusters.h"
 #include "controls/listviews.h"
 #include "controls/notebook.h"
-#include "controls_fixture.h"
+#include "tests/support/screen.h"
 #include "store/frontend.h"
 #include "store/modified.h"
 #include "store/profile.h"

@@ -5,7 +5,7 @@
 
 #include "controls/clusters.h"
 #include "controls/notebook.h"
-#include "controls_fixture.h"
+#include "tests/support/screen.h"
 
 using namespace ctltest;
 

@@ -1,6 +1,6 @@
 #include "store/paths.h"
 
-#include "files_util.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -1,7 +1,7 @@
 #include "store/paths.h"
 #include "store/startup.h"
 
-#include "files_util.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>

@@ -7,7 +7,7 @@
 #include "store/startup.h"
 #include "store/writer.h"
 
-#include "files_util.h"
+#include "tests/support/files.h"
 
 #include <fcntl.h>
 #include <grp.h>

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tv/collect.h"
-#include "tests/tv/view_probe.h"
+#include "tests/support/view_probe.h"
 #include "tv/headless.h"
 #include "tv/lists.h"
 #include "tv/program.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/tv/tmux_session.h"
+#include "tests/support/tmux_session.h"
 #include "tv/events.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "screen_fixture.h"
+#include "tests/support/screen_picture.h"
 
 #include <cstdio>
 #include <cstdlib>
