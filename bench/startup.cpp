@@ -11,31 +11,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
+#include "tests/support/sandbox.h"
 
 namespace {
-
-struct Sandbox {
-    Sandbox() {
-        char t[] = "/tmp/vorel-bench-XXXXXX";
-        if (!mkdtemp(t)) return;
-        root = t;
-        fs::create_directories(root + "/home");
-        fs::create_directories(root + "/work");
-        std::error_code ignored;
-        for (const char* name : {"RuxUnix.ini", "defUnix.prf"})
-            fs::copy_file(std::string(VOREL_SOURCE_DIR) + "/example/" + name, root + "/work/" + name, ignored);
-    }
-    ~Sandbox() {
-        std::error_code ignored;
-        if (!root.empty()) fs::remove_all(root, ignored);
-    }
-    std::string root;
-};
 
 // Reads from fd until text has been seen in the output or the deadline passes.
 bool readUntil(int fd, std::string& seen, const std::string& text, std::chrono::steady_clock::time_point deadline) {
@@ -131,13 +112,12 @@ Run runInTerminal(const std::vector<std::string>& argv, const std::string& cwd, 
 // ratio of the two and both peak memories.
 void BM_StartupAgainstMessageBox(benchmark::State& state) {
     Sandbox box;
-    std::string program = std::string(VOREL_BIN_DIR) + "/tezvorel";
-    std::string work = box.root + "/work", home = box.root + "/home";
+    std::string program = filetest::builtProgram("tezvorel");
     long peakKb = 0, boxPeakKb = 0;
     double quitSeconds = 0, editorSeconds = 0, boxSeconds = 0;
     for (auto _ : state) {
-        Run editor = runInTerminal({program}, work, home, "d folder", "\x1bx");
-        Run baseline = runInTerminal({"dialog", "--msgbox", "Quit program without saving?", "8", "40"}, work, home,
+        Run editor = runInTerminal({program}, box.work, box.home, "d folder", "\x1bx");
+        Run baseline = runInTerminal({"dialog", "--msgbox", "Quit program without saving?", "8", "40"}, box.work, box.home,
                                      "Quit program without saving?", "\r");
         state.SetIterationTime(editor.firstScreen);
         if (!editor.ok || editor.status != 0) {

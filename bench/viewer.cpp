@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "controls/viewer.h"
+#include "tests/support/files.h"
 #include "tv/headless.h"
 #include "tv/program.h"
 #include "tv/screen.h"
@@ -33,15 +34,9 @@ constexpr size_t logBytes = 100u << 20;
 // A log of varied lines, some with tabs, made once per run and removed at
 // the end; beside it an empty log.
 struct LogFile {
-    std::string dir, path, empty;
+    filetest::TempDir dir;
+    std::string path = dir / "scan.log", empty = dir.put("empty.log");
     LogFile() {
-        char tmpl[] = "/tmp/vorel-bench-viewer-XXXXXX";
-        if (mkdtemp(tmpl) == nullptr)
-            return;
-        dir = tmpl;
-        path = dir + "/scan.log";
-        empty = dir + "/empty.log";
-        std::fclose(std::fopen(empty.c_str(), "w"));
         FILE* f = std::fopen(path.c_str(), "w");
         if (f == nullptr)
             return;
@@ -54,11 +49,6 @@ struct LogFile {
             written += (size_t)n;
         }
         std::fclose(f);
-    }
-    ~LogFile() {
-        ::unlink(path.c_str());
-        ::unlink(empty.c_str());
-        ::rmdir(dir.c_str());
     }
 };
 

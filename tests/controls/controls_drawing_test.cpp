@@ -6,8 +6,6 @@
 #include "controls/drawing.h"
 #include "tests/support/screen.h"
 
-using namespace ctltest;
-
 namespace {
 
 struct FillCase {

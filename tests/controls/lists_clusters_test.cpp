@@ -4,10 +4,8 @@
 #include <string>
 
 #include "controls/clusters.h"
-#include "tests/support/screen.h"
 #include "store/modified.h"
-
-using namespace ctltest;
+#include "tests/support/screen.h"
 
 namespace {
 

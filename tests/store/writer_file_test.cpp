@@ -38,7 +38,7 @@ namespace {
 const std::string fixtures = std::string(VOREL_SOURCE_DIR) + "/tests/store/fixtures/writer/";
 
 int roundtrip(const std::string& args) {
-    std::string command = std::string(VOREL_BIN_DIR) + "/prf-roundtrip " + args + " 2>/dev/null";
+    std::string command = filetest::builtProgram("prf-roundtrip") + " " + args + " 2>/dev/null";
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

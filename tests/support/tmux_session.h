@@ -1,126 +1,68 @@
 // A program in a real terminal for the tests: a private tmux server (its
-// own socket and configuration) with one window, driven by keys and read
-// back by capture-pane, polling with a bounded wait.
+// own socket, configuration and folder) with one window, driven by keys and
+// read back by capture-pane, polling with a bounded wait.
 #pragma once
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
-#include <thread>
+#include <vector>
 
-namespace tmuxtest {
-
-inline std::string readFile(const std::string& path) {
-    std::ifstream f(path);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-inline bool exists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
-
-inline std::string repeat(const char* s, int n) {
-    std::string r;
-    for (int i = 0; i < n; ++i)
-        r += s;
-    return r;
-}
+#include "tests/support/files.h"
 
 // Single quotes for sh.
-inline std::string q(const std::string& s) {
-    std::string r = "'";
-    for (char c : s) {
-        if (c == '\'')
-            r += "'\\''";
-        else
-            r += c;
-    }
-    return r + "'";
-}
+std::string shellQuoted(const std::string& s);
 
-class Tmux {
+class TmuxSession {
 public:
-    Tmux() {
-        static int counter = 0;
-        char tmpl[] = "/tmp/vorel-tvterm-XXXXXX";
-        dir_ = mkdtemp(tmpl) ? tmpl : "/tmp";
-        socket_ = "vorel-tvterm-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-        std::ofstream conf(dir_ + "/tmux.conf");
-        conf << "set -g default-terminal tmux-256color\n"
-             << "set -g history-limit 100\n";
-    }
-    ~Tmux() {
-        run("kill-server");
-        std::system(("rm -rf " + q(dir_)).c_str());
-    }
-    const std::string& dir() const { return dir_; }
+    // Whether tmux can be run here.
+    static bool installed();
 
-    std::string run(const std::string& args) {
-        // The locale comes from LANG alone, whatever the caller has set.
-        std::string cmd = "env -u TMUX -u LC_ALL -u LC_CTYPE LANG=C.UTF-8 tmux -u -L " + socket_ + " -f " + q(dir_ + "/tmux.conf") +
-                          " " + args + " 2>&1";
-        std::string out;
-        if (FILE* p = popen(cmd.c_str(), "r")) {
-            char buf[4096];
-            size_t n;
-            while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-                out.append(buf, n);
-            pclose(p);
-        }
-        return out;
-    }
-    // Starts a shell command in a w x h window.
-    void start(const std::string& shellCmd, int w = 80, int h = 24) {
-        run("new-session -d -x " + std::to_string(w) + " -y " + std::to_string(h) + " " + q(shellCmd));
-    }
-    std::string screen() { return run("capture-pane -p -t 0"); }
-    std::string line(int n) {
-        std::istringstream s(screen());
-        std::string l;
-        for (int i = 0; i <= n && std::getline(s, l); ++i) {
-        }
-        return l;
-    }
-    // A pane value by its tmux format ("#{alternate_on}").
-    std::string pane(const std::string& format) {
-        std::string v = run("display-message -p -t 0 " + q(format));
-        while (!v.empty() && v.back() == '\n')
-            v.pop_back();
-        return v;
-    }
-    void keys(const std::string& names) { run("send-keys -t 0 " + names); }
-    void text(const std::string& t) { run("send-keys -t 0 -l " + q(t)); }
-    // The bounds are generous for a slow, loaded machine; a poll returns as
-    // soon as its condition holds.
-    bool waitFor(const std::function<bool()>& ok, int ms = 30000) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            if (ok())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return ok();
-    }
-    bool waitScreen(const std::string& what, int ms = 30000) {
-        return waitFor([&] { return screen().find(what) != std::string::npos; }, ms);
-    }
-    bool waitFile(const std::string& name, int ms = 30000) {
-        return waitFor([&] { return exists(dir_ + "/" + name) && !readFile(dir_ + "/" + name).empty(); }, ms);
-    }
+    TmuxSession();
+    ~TmuxSession();
+    TmuxSession(const TmuxSession&) = delete;
+    TmuxSession& operator=(const TmuxSession&) = delete;
+
+    // A folder of the session's own, removed with it.
+    const std::string& dir() const { return dir_.path; }
+
+    // Starts the shell command in a window of columns x rows; false when
+    // tmux could not start it. tmux itself runs in the C.UTF-8 locale.
+    bool start(const std::string& shellCommand, int columns = 80, int rows = 24);
+    // Runs tmux with the arguments on this server; its standard output.
+    std::string tmux(const std::vector<std::string>& args);
+
+    // Sends tmux key names ("F10", "M-f", "C-c", "Enter", "y"; "-H" then
+    // hex bytes; "-l" then literal text).
+    void keys(const std::vector<std::string>& names);
+    // Types the text literally.
+    void text(const std::string& text);
+    void resize(int columns, int rows);
+
+    // The screen's rows as text.
+    std::vector<std::string> screen();
+    // The same, each row ended by "\n".
+    std::string screenText();
+    // Row n ("" when the screen has fewer).
+    std::string line(int n);
+    // The screen's text with lines that the terminal wrapped joined again.
+    std::string joinedText();
+    // A value of the pane by its tmux format ("#{alternate_on}").
+    std::string pane(const std::string& format);
+
+    // Polls until ok holds; false after the timeout. The bounds are generous
+    // for a slow, loaded machine: a poll returns as soon as its check holds.
+    bool waitFor(const std::function<bool()>& ok, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    // Polls the screen's rows until check holds.
+    bool waitUntil(const std::function<bool(const std::vector<std::string>&)>& check,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    // Polls until a row of the screen holds the text.
+    bool waitForText(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    // Polls until the file of that name in dir() exists and is not empty.
+    bool waitFile(const std::string& name, std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
 private:
-    std::string dir_;
+    int call(const std::vector<std::string>& args, std::string* output);
+    filetest::TempDir dir_;
     std::string socket_;
 };
-
-}  // namespace tmuxtest
