@@ -8,7 +8,7 @@
 #include "store/startup.h"
 #include "store/writer.h"
 
-#include "files_util.h"
+#include "tests/support/files.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -39,7 +39,7 @@ namespace {
 const std::string fixtures = std::string(VOREL_SOURCE_DIR) + "/tests/store/fixtures/writer/";
 
 int roundtrip(const std::string& args) {
-    std::string command = std::string(VOREL_BIN_DIR) + "/prf-roundtrip " + args + " 2>/dev/null";
+    std::string command = filetest::builtProgram("prf-roundtrip") + " " + args + " 2>/dev/null";
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
