@@ -25,26 +25,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tests/support/files.h"
+
 namespace {
 
-std::string folder;
-
-void removeFolder() {
-    std::string command = "rm -rf '" + folder + "'";
-    if (std::system(command.c_str()) != 0) std::fputs("cannot remove the benchmark folder\n", stderr);
-}
-
 // Writes a profile of the given number of object groups (two names each)
-// followed by the whole-profile sections, and returns its path.
+// followed by the whole-profile sections into the run's folder (also the
+// home folder, removed at the end), and returns its path.
 std::string profileWithGroups(int groups) {
-    if (folder.empty()) {
-        char pattern[] = "/tmp/vorel-bench-XXXXXX";
-        if (!mkdtemp(pattern)) std::abort();
-        folder = pattern;
-        homeDir = folder;
-        std::atexit(removeFolder);
-    }
-    std::string path = folder + "/groups" + std::to_string(groups) + ".prf";
+    static filetest::TempDir folder;
+    homeDir = folder.path;
+    std::string path = folder / ("groups" + std::to_string(groups) + ".prf");
     std::ofstream out(path, std::ios::binary);
     for (int g = 0; g < groups; ++g) {
         out << "[Object]\r\nNames=*/srv/data" << g << "/;./srv/data" << g << "/cache\r\n"

@@ -20,15 +20,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/files.h"
+
 namespace {
 
-std::string benchFolder() {
-    static std::string folder = [] {
-        char pattern[] = "/tmp/vorel-bench-XXXXXX";
-        char* made = ::mkdtemp(pattern);
-        return std::string(made ? made : "/tmp");
-    }();
-    return folder;
+// The run's folder, removed at the end.
+const std::string& benchFolder() {
+    static filetest::TempDir folder;
+    return folder.path;
 }
 
 // The names the odd records of a profile get.
@@ -157,6 +156,5 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::string command = "rm -rf " + benchFolder();
-    return std::system(command.c_str()) == 0 ? 0 : 1;
+    return 0;
 }

@@ -19,38 +19,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/sandbox.h"
+
 using BenchClock = std::chrono::steady_clock;
 
 inline double secondsBetween(BenchClock::time_point a, BenchClock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
-
-// A throwaway folder: "home/" and "work/", the latter holding copies of the
-// example ini file and default profile.
-struct Sandbox {
-    Sandbox() {
-        namespace fs = std::filesystem;
-        char t[] = "/tmp/vorel-bench-XXXXXX";
-        if (!mkdtemp(t)) return;
-        root = t;
-        home = root + "/home";
-        work = root + "/work";
-        fs::create_directories(home);
-        fs::create_directories(work);
-        std::error_code ignored;
-        for (const char* name : {"RuxUnix.ini", "defUnix.prf"})
-            fs::copy_file(std::string(VOREL_SOURCE_DIR) + "/example/" + name, work + "/" + name, ignored);
-    }
-    ~Sandbox() {
-        std::error_code ignored;
-        if (!root.empty()) std::filesystem::remove_all(root, ignored);
-    }
-    Sandbox(const Sandbox&) = delete;
-    Sandbox& operator=(const Sandbox&) = delete;
-    std::string root, home, work;
-};
-
-inline std::string tezvorelProgram() { return std::string(VOREL_BIN_DIR) + "/tezvorel"; }
 
 // Whether text holds a time of day "hh:mm:ss" (the program's clock).
 inline bool holdsClock(const std::string& text) {

@@ -55,7 +55,7 @@ void BM_StartupAgainstMessageBox(benchmark::State& state) {
         Run editor, baseline;
         for (int turn = 0; turn < 2; ++turn) {
             if ((turn == 0) == editorFirst)
-                editor = runInTerminal({tezvorelProgram()}, box,
+                editor = runInTerminal({filetest::builtProgram("tezvorel")}, box,
                                        [](const std::string& s) {
                                            return s.find("d folder") != std::string::npos && holdsClock(s);
                                        },

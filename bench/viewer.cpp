@@ -25,6 +25,7 @@
 
 #include "controls/viewer.h"
 #include "program_terminal.h"
+#include "tests/support/files.h"
 #include "tv/headless.h"
 #include "tv/program.h"
 #include "tv/screen.h"
@@ -53,16 +54,10 @@ std::string itemName(long i) {
 // A log of varied lines, some with tabs, made once per run and removed at
 // the end; beside it an empty log.
 struct LogFile {
-    std::string dir, path, empty;
+    filetest::TempDir dir;
+    std::string path = dir / "scan.log", empty = dir.put("empty.log");
     long lines = 0;
     LogFile() {
-        char tmpl[] = "/tmp/vorel-bench-viewer-XXXXXX";
-        if (mkdtemp(tmpl) == nullptr)
-            return;
-        dir = tmpl;
-        path = dir + "/scan.log";
-        empty = dir + "/empty.log";
-        std::fclose(std::fopen(empty.c_str(), "w"));
         FILE* f = std::fopen(path.c_str(), "w");
         if (f == nullptr)
             return;
@@ -74,11 +69,6 @@ struct LogFile {
             written += (size_t)n;
         }
         std::fclose(f);
-    }
-    ~LogFile() {
-        ::unlink(path.c_str());
-        ::unlink(empty.c_str());
-        ::rmdir(dir.c_str());
     }
 };
 
@@ -227,7 +217,7 @@ void BM_ViewerOpenInProgram(benchmark::State& state) {
     const std::string lastRow = itemName(16), lastLine = itemName(log.lines - 1);
     std::vector<double> firstScreen, wholeText, overFileMb;
     for (auto _ : state) {
-        TerminalProgram program({tezvorelProgram()}, box.work, box.home);
+        TerminalProgram program({filetest::builtProgram("tezvorel")}, box.work, box.home);
         bool ok = program.ok() && program.readUntilText("d folder");
         program.readUntilQuiet();
         ok = ok && program.send("\x1b" "f") && program.readUntilText("iew log");

@@ -1,6 +1,8 @@
 # Fails when a source file includes a header of a layer above its own.
 # Layers from the bottom: store, tv, controls, app; tests/<layer> and the
-# layer's own folder may include their layer and the ones below it.
+# layer's own folder may include their layer and the ones below it. Of the
+# test folders, tests/<layer> may include its own files and tests/support,
+# and tests/support no layer but tv.
 # Run as: cmake -DROOT=<source dir> -P check-layers.cmake
 set(layers store tv controls app)
 set(bad "")
@@ -22,6 +24,23 @@ foreach(layer ${layers})
     endforeach()
   endforeach()
 endforeach()
+foreach(folder ${layers} support)
+  file(GLOB_RECURSE files ${ROOT}/tests/${folder}/*.h ${ROOT}/tests/${folder}/*.cpp)
+  foreach(f ${files})
+    file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"(tests/|\\.\\./)")
+    if(folder STREQUAL "support")
+      file(STRINGS ${f} layerLines REGEX "^[ \t]*#[ \t]*include[ \t]*\"(store|controls|app)/")
+      list(APPEND lines ${layerLines})
+    endif()
+    foreach(line ${lines})
+      if(NOT line MATCHES "\"tests/(${folder}|support)/")
+        file(RELATIVE_PATH rel ${ROOT} ${f})
+        string(APPEND bad "  ${rel}: ${line}\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
 if(bad)
-  message(FATAL_ERROR "A layer includes from a layer above it (store <- tv <- controls <- app):\n${bad}")
+  message(FATAL_ERROR "A layer includes from a layer above it (store <- tv <- controls <- app), or a test "
+                      "folder from another than its own and tests/support:\n${bad}")
 endif()

@@ -103,7 +103,7 @@ int loadIni(const char* fileName) {
 
     enum { none, rux32, configuration } section = none;
     forEachLine(bytes, [&](std::string_view line) {
-        if (line.front() == '[') {
+        if (isSectionOpener(line)) {
             std::string_view rest = line.substr(1);
             if (equalIgnoringCase(rest, "RUX32]"))
                 section = rux32;

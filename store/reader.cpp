@@ -185,7 +185,7 @@ void readLines(std::string_view text, Dialect dialect) {
     context.settings = &ProfileSettings;
 
     forEachLine(text, [&](std::string_view line) {
-        if (line.front() == '[') {
+        if (isSectionOpener(line)) {
             std::string_view rest = line.substr(1);
             section = nullptr;
             std::size_t found = 0;

@@ -40,6 +40,24 @@ inline std::size_t findByteAtOrBelow(std::string_view text, std::size_t i, unsig
     return i;
 }
 
+// The blanks a reader skips at the start of a line: the space only (a tab
+// is text).
+inline bool isLeadingBlank(char c) { return c == ' '; }
+
+// The text of a line as a reader takes it: after its leading blanks.
+inline std::string_view withoutLeadingBlanks(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size() && isLeadingBlank(line[i])) ++i;
+    return line.substr(i);
+}
+
+// Whether a line opens a section (ending the one before it): its text
+// begins with "[", whether or not a reader knows the section it names.
+inline bool isSectionOpener(std::string_view line) {
+    line = withoutLeadingBlanks(line);
+    return !line.empty() && line.front() == '[';
+}
+
 // Calls visit(line) for each line of text: lines end at every run of CR and
 // LF bytes, leading blanks are skipped and empty lines are not visited. A
 // NUL byte ends the text of its line: the bytes after it up to the line end
@@ -53,9 +71,8 @@ void forEachLine(std::string_view text, Visit visit) {
     while (i < n) {
         std::size_t end = findByteAtOrBelow(text, i, '\r');
         while (end < n && !endsText(text[end])) end = findByteAtOrBelow(text, end + 1, '\r');
-        std::size_t start = i;
-        while (start < end && text[start] == ' ') ++start;
-        if (start < end && !visit(text.substr(start, end - start))) return;
+        std::string_view line = withoutLeadingBlanks(text.substr(i, end - i));
+        if (!line.empty() && !visit(line)) return;
         i = end;
         while (i < n && text[i] != '\r' && text[i] != '\n') ++i;  // after a NUL: the rest of its line
         while (i < n && (text[i] == '\r' || text[i] == '\n')) ++i;

@@ -27,9 +27,13 @@ bool nextLine(std::string_view text, size_t& pos, LineRef& line) {
     return true;
 }
 
+bool isHeaderOf(std::string_view line, std::string_view header) {
+    return startsWithNoCase(withoutLeadingBlanks(line), header);
+}
+
 bool nextLineIsOpener(std::string_view text, size_t pos) {
     while (pos < text.size() && isLineEnd(text[pos])) ++pos;
-    return pos < text.size() && text[pos] == '[';
+    return isSectionOpener(text.substr(pos));
 }
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -46,6 +50,7 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 
 }  // namespace prfsave
 
+using prfsave::isHeaderOf;
 using prfsave::LineRef;
 using prfsave::nextLine;
 using prfsave::nextLineIsOpener;
@@ -73,7 +78,7 @@ std::string setKey(std::string_view file, std::string_view section, std::string_
     LineRef l;
     while (nextLine(file, pos, l)) {
         std::string_view line = lineText(file, l);
-        if (startsWithNoCase(line, section)) {
+        if (isHeaderOf(line, section)) {
             out += line;
             out += "\r\n";
             LineRef k;
@@ -90,12 +95,12 @@ std::string setKey(std::string_view file, std::string_view section, std::string_
                     if (k.hasEnd) {
                         std::string_view rest = file.substr(k.next);
                         out += "\r\n";
-                        if (!rest.empty() && rest[0] == '[') out += "\r\n";
+                        if (isSectionOpener(rest)) out += "\r\n";
                         out += rest;
                     }
                     return out;
                 }
-                if (kl[0] == '[') {
+                if (isSectionOpener(kl)) {
                     out += key;
                     out += value;
                     out += "\r\n\r\n";
@@ -125,7 +130,7 @@ int findObjectSection(std::string_view text, std::string_view names) {
     LineRef l;
     while (nextLine(text, pos, l)) {
         std::string_view line = lineText(text, l);
-        if (line[0] == '[') break;
+        if (isSectionOpener(line)) break;
         if (!startsWithNoCase(line, "Names=")) continue;
         std::string_view v = line.substr(6);
         while (!v.empty() && v[0] == ' ') v.remove_prefix(1);
@@ -149,7 +154,7 @@ std::string setObjectKey(std::string_view file, std::string_view names, std::str
     LineRef l;
     while (nextLine(file, pos, l)) {
         std::string_view line = lineText(file, l);
-        if (startsWithNoCase(line, "[Object]") && findObjectSection(file.substr(l.next), names)) {
+        if (isHeaderOf(line, "[Object]") && findObjectSection(file.substr(l.next), names)) {
             out += line;
             out += '\n';
             LineRef k;
@@ -165,7 +170,7 @@ std::string setObjectKey(std::string_view file, std::string_view names, std::str
                     }
                     return out;
                 }
-                if (!more || kl[0] == '[') {
+                if (!more || isSectionOpener(kl)) {
                     out += key;
                     out += value;
                     out += "\n\n";
@@ -215,10 +220,10 @@ std::string deleteSection(std::string_view file, std::string_view header) {
     bool have = nextLine(file, pos, l);
     while (have) {
         std::string_view line = lineText(file, l);
-        if (startsWithNoCase(line, header)) {
+        if (isHeaderOf(line, header)) {
             do {
                 have = nextLine(file, pos, l);
-            } while (have && file[l.begin] != '[');
+            } while (have && !isSectionOpener(lineText(file, l)));
             if (have) out += '\n';  // the line that ended the section is an opener
             continue;
         }

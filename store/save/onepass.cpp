@@ -14,9 +14,10 @@
 namespace prfsave {
 namespace {
 
-// Cuts text into lines, leaving out every section whose header line begins
-// with header as removeSections does (a removed section is skipped to the
-// next line that opens one without looking at the lines in between).
+// Cuts text into lines, leaving out every section whose header line's text
+// begins with header as removeSections does (a removed section is skipped
+// to the next line that opens one, found by its "[", without looking at the
+// lines in between).
 void splitLinesWithout(std::string_view text, std::string_view header, std::string_view& lead,
                        std::vector<Line>& lines, Keeper& keeper) {
     const char* data = text.data();
@@ -34,11 +35,21 @@ void splitLinesWithout(std::string_view text, std::string_view header, std::stri
         size_t after = end;
         while (after < size && isLineEnd(data[after])) ++after;
         std::string_view line = text.substr(pos, end - pos);
-        if (startsWithNoCase(line, header)) {
-            size_t next = after;  // after a line end, or the end of the text
-            while (next < size && !(data[next] == '[' && isLineEnd(data[next - 1]))) {
-                const void* bracket = std::memchr(data + next + 1, '[', size - next - 1);
-                next = bracket ? static_cast<size_t>(static_cast<const char*>(bracket) - data) : size;
+        if (isHeaderOf(line, header)) {
+            // The start of the next line that opens a section (a "[" with
+            // only blanks before it on its line), or the end of the text.
+            size_t next = size;
+            for (size_t b = after; b < size;) {  // after follows a line end
+                if (data[b] == '[') {
+                    size_t start = b;
+                    while (isLeadingBlank(data[start - 1])) --start;
+                    if (isLineEnd(data[start - 1])) {
+                        next = start;
+                        break;
+                    }
+                }
+                const void* bracket = std::memchr(data + b + 1, '[', size - b - 1);
+                b = bracket ? static_cast<size_t>(static_cast<const char*>(bracket) - data) : size;
             }
             if (next < size) ++(lines.empty() ? leadRun : lastRun);
             pos = next;
@@ -46,14 +57,14 @@ void splitLinesWithout(std::string_view text, std::string_view header, std::stri
         }
         closeRun();
         lines.push_back({line, {}});
-        lastRun = after < size && data[after] == '[' ? 2 : 1;
+        lastRun = isSectionOpener(text.substr(after)) ? 2 : 1;
         pos = after;
     }
     closeRun();
     lead = keeper.lfRun(leadRun);
 }
 
-// Removes every section whose header line begins with header, as
+// Removes every section whose header line's text begins with header, as
 // deleteSection does: kept lines end in LF, an empty line before each
 // opener, and one more LF for each removed section that an opener ended.
 void removeSections(std::string_view header, std::string_view& lead, std::vector<Line>& lines, Keeper& keeper) {
@@ -63,7 +74,7 @@ void removeSections(std::string_view header, std::string_view& lead, std::vector
     };
     const size_t n = lines.size();
     while (i < n) {
-        if (startsWithNoCase(lines[i].text, header)) {
+        if (isHeaderOf(lines[i].text, header)) {
             size_t j = i + 1;
             while (j < n && !opens(lines[j])) ++j;
             if (j < n) ++(kept ? lastRun : leadRun);
@@ -102,7 +113,7 @@ public:
         for (size_t i = 0; i < lines_.size() && left > 0; ++i) {
             if (!opens(lines_[i])) continue;
             for (auto& hd : headers_) {
-                if (hd.second == npos && startsWithNoCase(lines_[i].text, hd.first)) {
+                if (hd.second == npos && isHeaderOf(lines_[i].text, hd.first)) {
                     hd.second = i;
                     --left;
                     break;
@@ -201,7 +212,7 @@ private:
             if (hd.first == section) return hd.second;
         size_t found = npos;
         for (size_t i = 0; i < lines_.size(); ++i) {
-            if (opens(lines_[i]) && startsWithNoCase(lines_[i].text, section)) {
+            if (opens(lines_[i]) && isHeaderOf(lines_[i].text, section)) {
                 found = i;
                 break;
             }

@@ -12,10 +12,13 @@
 // line ends only separate lines, so empty lines vanish from every stretch an
 // edit rewrites. A line's own line end is the first CR or LF after it plus
 // one LF right behind that byte. Section and key texts compare without
-// regard to letter case and match at the start of a line.
+// regard to letter case; a key text matches at the start of a line, a
+// section text at the start of its text, after the leading blanks that the
+// reader skips; a line whose text begins with "[" opens a section.
 #pragma once
 
 #include "store/textbuffer.h"
+#include "store/textfile.h"
 
 #include <cstdint>
 #include <deque>
@@ -51,7 +54,7 @@ std::string profileFileTextKeyByKey(std::string_view oldBytes);
 const char* yesNoText(unsigned char flag);
 
 // Sets key (with its "=", e.g. "ScanRemovable=") to value in the first
-// section whose header line begins with section (e.g. "[Options]"); adds
+// section whose header line's text begins with section (e.g. "[Options]"); adds
 // the key or the section when missing. Rewritten lines end in CR LF.
 std::string setKey(std::string_view file, std::string_view section, std::string_view key,
                    std::string_view value);
@@ -67,7 +70,7 @@ int findObjectSection(std::string_view text, std::string_view names);
 std::string setObjectKey(std::string_view file, std::string_view names, std::string_view key,
                          std::string_view value);
 
-// Removes every section whose header line begins with header, with its
+// Removes every section whose header line's text begins with header, with its
 // lines up to the next section opener. Kept lines end in LF.
 std::string deleteSection(std::string_view file, std::string_view header);
 
@@ -91,7 +94,11 @@ struct LineRef {
 // the end of the text. pos moves to the line's next.
 bool nextLine(std::string_view text, size_t& pos, LineRef& line);
 
-// True when the line after pos exists and begins with "[".
+// Whether line is a header line of the section header ("[Options]"): its
+// text, after the leading blanks, begins with header in any letter case.
+bool isHeaderOf(std::string_view line, std::string_view header);
+
+// True when the line after pos exists and opens a section.
 bool nextLineIsOpener(std::string_view text, size_t pos);
 
 // ASCII case-insensitive "text begins with prefix".
@@ -189,7 +196,7 @@ struct Line {
 // The line ends that rewriting writes.
 inline constexpr std::string_view lf = "\n", lfLf = "\n\n", crLf = "\r\n", crLfCrLf = "\r\n\r\n";
 
-inline bool opens(const Line& l) { return l.text[0] == '['; }
+inline bool opens(const Line& l) { return isSectionOpener(l.text); }
 
 // The length of the line end at the start of sep: its first byte and one LF
 // right behind it.

@@ -10,6 +10,7 @@
 #include "program_support.h"
 #include "store/frontend.h"
 #include "store/startup.h"
+#include "tests/support/screen.h"
 #include "tv/headless.h"
 #include "tv/menus.h"
 #include "tv/screen.h"
@@ -159,15 +160,59 @@ TEST_F(AppScreen, F10SelectsTheMenuBarAndEnterOpensFile) {
 TEST_F(AppScreen, FileMenuItemsAndKeyTexts) {
     build();
     term->pushKey(kbAltF);
-    std::vector<std::string> rows;
+    // Rows 1 to 13, columns 0 to 30: the menu box and its shadow.
+    std::vector<std::string> text, colours;
     runHeadless(*app, [&] {
-        for (int y = 1; y < 14; ++y) rows.push_back(term->rowText(y));
+        for (int y = 1; y <= 13; ++y) {
+            std::string row, marks;
+            for (int x = 0; x <= 30; ++x) {
+                if (x <= 28) row += cellText(term->charAt(x, y));
+                // '.' the box, 's' the selected item and 'S' its hot key,
+                // 'k' a hot key, '#' the shadow, '-' what lies beside.
+                switch (term->attr(x, y)) {
+                    case 0x70: marks += '.'; break;
+                    case 0x20: marks += 's'; break;
+                    case 0x24: marks += 'S'; break;
+                    case 0x74: marks += 'k'; break;
+                    case 0x08: marks += '#'; break;
+                    default: marks += '-';
+                }
+            }
+            text.push_back(row);
+            colours.push_back(marks);
+        }
     });
-    std::string all;
-    for (auto& r : rows) all += r + "\n";
-    for (const char* text : {"Save profile as default", "Load profile...", "Save profile As...", "View log...",
-                             "Unix Shell", "Exit", "Alt-X"})
-        EXPECT_NE(all.find(text), std::string::npos) << text << "\n" << all;
+    const std::vector<std::string> box = {
+        " ┌─────────────────────────┐ ",
+        " │ Save profile as default │ ",
+        " ├─────────────────────────┤ ",
+        " │ Load profile...         │ ",
+        " │ Save profile As...      │ ",
+        " ├─────────────────────────┤ ",
+        " │ View log...             │ ",
+        " ├─────────────────────────┤ ",
+        " │ Unix Shell              │ ",
+        " ├─────────────────────────┤ ",
+        " │ Exit              Alt-X │ ",
+        " └─────────────────────────┘ ",
+    };
+    const std::vector<std::string> attrs = {
+        ".............................--",
+        "..sSsssssssssssssssssssssss..##",
+        ".............................##",
+        "...k.........................##",
+        "................k............##",
+        ".............................##",
+        "...k.........................##",
+        ".............................##",
+        "...k.........................##",
+        ".............................##",
+        "....k........................##",
+        ".............................##",
+        "--#############################",
+    };
+    for (size_t i = 0; i < box.size(); ++i) EXPECT_EQ(text[i], box[i]) << "row " << i + 1;
+    for (size_t i = 0; i < attrs.size(); ++i) EXPECT_EQ(colours[i], attrs[i]) << "row " << i + 1;
 }
 
 TEST_F(AppScreen, AboutBoxShowsItsBannerCentred) {

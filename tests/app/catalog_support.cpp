@@ -1,10 +1,7 @@
 #include "catalog_support.h"
 
 #include <clocale>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -25,28 +22,16 @@ std::string poQuote(const std::string& text) {
 TestCatalogue::~TestCatalogue() {
     // Back to the C locale: texts are English again for the rest of the process.
     std::setlocale(LC_ALL, "C");
-    std::error_code ignored;
-    if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
 }
 
 TestCatalogue::TestCatalogue(const std::vector<std::pair<std::string, std::string>>& texts) {
-    char dirTemplate[] = "/tmp/vorel-catalogue-XXXXXX";
-    if (!mkdtemp(dirTemplate)) return;
-    dir = dirTemplate;
-    std::string po = dir + "/xx.po";
-    {
-        std::ofstream out(po);
-        out << "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
-        for (const auto& [english, translation] : texts)
-            out << "msgid " << poQuote(english) << "\nmsgstr " << poQuote(translation) << "\n\n";
-    }
-    std::string messages = dir + "/xx/LC_MESSAGES";
-    std::string command = "mkdir -p '" + messages + "' && msgfmt -o '" + messages + "/scanbase.mo' '" + po + "'";
-    if (std::system(command.c_str()) != 0) {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-        dir.clear();
-    }
+    std::string po = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+    for (const auto& [english, translation] : texts)
+        po += "msgid " + poQuote(english) + "\nmsgstr " + poQuote(translation) + "\n\n";
+    std::string poFile = folder.put("xx.po", po);
+    std::string messages = folder / "xx/LC_MESSAGES";
+    std::string command = "mkdir -p '" + messages + "' && msgfmt -o '" + messages + "/scanbase.mo' '" + poFile + "'";
+    if (std::system(command.c_str()) == 0) dir = folder.path;
 }
 
 void selectTestLanguage() {

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/files.h"
+
 // Writes a .po of the pairs (English text, test translation) and compiles
 // it to <dir>/xx/LC_MESSAGES/scanbase.mo; dir is empty on failure. The
 // folder is removed with the object, and the C locale is selected again.
@@ -14,6 +16,7 @@ struct TestCatalogue {
     ~TestCatalogue();
     TestCatalogue(const TestCatalogue&) = delete;
     TestCatalogue& operator=(const TestCatalogue&) = delete;
+    filetest::TempDir folder;
     std::string dir;
 };
 

@@ -8,27 +8,25 @@
 
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "../store/files_util.h"
 #include "app/app.h"
 #include "store/frontend.h"
 #include "store/ini.h"
 #include "store/modified.h"
 #include "store/profile.h"
 #include "store/startup.h"
+#include "tests/support/files.h"
 #include "tv/headless.h"
 #include "tv/screen.h"
 
 class CommandFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        char here[4096];
-        ASSERT_NE(::getcwd(here, sizeof here), nullptr);
-        oldCwd = here;
         startDir = dir.path + "/";
-        ASSERT_EQ(::chdir(dir.path.c_str()), 0);
+        here.emplace(dir.path);
         scanRequested = 0;
         if (withApplication) {
             term = openHeadless(80, 25);
@@ -45,7 +43,7 @@ protected:
         if (app) TObject::destroy(app);
         if (term) TScreen::close();
         setErrorBoxSink(nullptr);
-        if (::chdir(oldCwd.c_str()) != 0) ADD_FAILURE() << "cannot return to " << oldCwd;
+        here.reset();
         startDir.clear();
         scanProfilePath.clear();
         DefaultProfile = "defUnix.prf";
@@ -61,7 +59,7 @@ protected:
 
     bool withApplication = false;  // set in the derived fixture's constructor
     filetest::TempDir dir;
-    std::string oldCwd;
+    std::optional<filetest::WorkingFolder> here;
     THeadlessTerminal* term = nullptr;
     TRUX32TVPrg* app = nullptr;
     std::vector<std::string> boxes;

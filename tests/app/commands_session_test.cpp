@@ -53,12 +53,7 @@ protected:
     void SetUp() override {
         fs::permissions(box.root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                       fs::perms::others_read | fs::perms::others_exec);
-        term = std::make_unique<TmuxTerminal>(80, 25,
-                                              std::map<std::string, std::string>{{"HOME", box.home},
-                                                                                 {"LANGUAGE", ""},
-                                                                                 {"LC_ALL", "C.UTF-8"},
-                                                                                 {"TERM", "screen"}},
-                                              box.work);
+        term = sandboxTerminal(box);
         ASSERT_TRUE(term->ok()) << term->screenText();
     }
 

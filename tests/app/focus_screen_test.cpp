@@ -16,7 +16,7 @@
 #include "app/pages.h"
 #include "controls/clusters.h"
 #include "controls/notebook.h"
-#include "screen_fixture.h"
+#include "tests/support/screen_picture.h"
 #include "tv/headless.h"
 #include "tv/screen.h"
 

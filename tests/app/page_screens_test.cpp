@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "app/app.h"
@@ -21,10 +20,11 @@
 #include "controls/notebook.h"
 #include "catalog_support.h"
 #include "profile_support.h"
-#include "screen_fixture.h"
 #include "store/ini.h"
 #include "store/modified.h"
 #include "store/profile.h"
+#include "tests/support/files.h"
+#include "tests/support/screen.h"
 #include "tv/headless.h"
 #include "tv/screen.h"
 
@@ -78,16 +78,13 @@ protected:
         notebook->focusTab(index);
         TScreen::flush();
         std::string path = fixtureDir + name + ".txt";
-        std::ifstream in(path);
-        std::stringstream all;
-        all << in.rdbuf();
-        std::string expected = all.str();
+        std::string expected = filetest::readFile(path);
         std::size_t cut = expected.find("--\n");
         std::string expectedText = cut == std::string::npos ? expected : expected.substr(0, cut);
         std::string attrs = cut == std::string::npos ? "" : expected.substr(cut + 3);
         std::string actual = notebookText();
         if (std::getenv("VOREL_WRITE_PAGE_FIXTURES")) {
-            std::ofstream(path) << actual << "--\n" << attrs;
+            filetest::writeFile(path, actual + "--\n" + attrs);
             return;
         }
         EXPECT_EQ(actual, expectedText) << term->screenText();
@@ -117,9 +114,7 @@ protected:
     }
 
     void press(ushort key) {
-        TEvent e{};
-        e.what = evKeyDown;
-        e.keyDown.keyCode = key;
+        TEvent e = keyEvent(key);
         app->handleEvent(e);
         TScreen::flush();
     }

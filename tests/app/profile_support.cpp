@@ -1,10 +1,5 @@
 #include "profile_support.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "store/frontend.h"
@@ -39,13 +34,8 @@ ProfileText parseProfileText(const std::string& text) {
 }
 
 void ProfileFolder::SetUp() {
-    char pattern[] = "/tmp/vorel-app-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root = pattern;
-    ::mkdir((root + "/home").c_str(), 0755);
-    ::mkdir((root + "/work").c_str(), 0755);
-    homeDir = root + "/home";
-    startDir = root + "/work/";
+    homeDir = scratch.folder("home");
+    startDir = scratch.folder("work") + "/";
     programDir.clear();
     linkDir.clear();
     setErrorBoxSink([this](const std::string& m) {
@@ -62,14 +52,10 @@ void ProfileFolder::TearDown() {
     setProfileDefaults();
     homeDir.clear();
     startDir.clear();
-    std::string command = "rm -rf '" + root + "'";
-    if (std::system(command.c_str()) != 0) ADD_FAILURE() << "cannot remove " << root;
 }
 
 std::string ProfileFolder::put(const std::string& relative, const std::string& bytes) {
-    std::string path = root + "/" + relative;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
+    return scratch.put(relative, bytes);
 }
 
 void ProfileFolder::loadText(const std::string& bytes) {
@@ -81,10 +67,7 @@ void ProfileFolder::loadText(const std::string& bytes) {
 ProfileText ProfileFolder::save() {
     lastSaved = root + "/saved" + std::to_string(++saves) + ".prf";
     EXPECT_EQ(saveProfile(lastSaved.c_str()), 0);
-    std::ifstream in(lastSaved, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return parseProfileText(bytes.str());
+    return parseProfileText(filetest::readFile(lastSaved));
 }
 
 void ProfileFolder::reload() {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+
 // The keys of a profile file: every "[Object]" section in order, and the
 // other sections by name (the last of a name wins).
 struct ProfileText {
@@ -35,7 +37,8 @@ protected:
     // Defaults, then the last file saved.
     void reload();
 
-    std::string root;
+    filetest::TempDir scratch;
+    std::string root = scratch.path;
     std::string lastSaved;
     std::vector<std::string> boxes;
 

@@ -5,15 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <csignal>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <thread>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -38,33 +33,6 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
     return out;
 }
 
-// Runs argv, returns its exit status (-1 when it did not exit) and its standard output.
-int capture(std::vector<std::string> argv, std::string* output) {
-    int out[2];
-    if (pipe(out) != 0) return -1;
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], 1);
-        int devnull = open("/dev/null", O_RDWR);
-        dup2(devnull, 0);
-        dup2(devnull, 2);
-        close(out[0]);
-        close(out[1]);
-        auto args = pointers(argv);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    close(out[1]);
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
-        if (output) output->append(buffer, static_cast<std::size_t>(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 }  // namespace
 
 bool matchesShape(const std::string& text, const std::string& shape) {
@@ -76,28 +44,7 @@ bool matchesShape(const std::string& text, const std::string& shape) {
     return true;
 }
 
-std::string tezvorelPath() {
-    const char* bin = std::getenv("VOREL_BIN_DIR");
-    return std::string(bin ? bin : VOREL_BIN_DIR) + "/tezvorel";
-}
-
-Sandbox::Sandbox() {
-    char dirTemplate[] = "/tmp/vorel-run-XXXXXX";
-    if (!mkdtemp(dirTemplate)) return;
-    root = dirTemplate;
-    home = root + "/home";
-    work = root + "/work";
-    fs::create_directories(home);
-    fs::create_directories(work);
-    std::error_code ignored;
-    for (const char* name : {"RuxUnix.ini", "defUnix.prf"})
-        fs::copy_file(std::string(VOREL_SOURCE_DIR) + "/example/" + name, work + "/" + name, ignored);
-}
-
-Sandbox::~Sandbox() {
-    std::error_code ignored;
-    if (!root.empty()) fs::remove_all(root, ignored);
-}
+std::string tezvorelPath() { return filetest::builtProgram("tezvorel"); }
 
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
                       const std::map<std::string, std::string>& env, const std::string& input) {
@@ -166,87 +113,15 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
 
 TmuxTerminal::TmuxTerminal(int columns, int rows, const std::map<std::string, std::string>& env,
                            const std::string& cwd) {
-    static std::atomic<int> counter{0};
-    socket_ = "vorel-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-    std::string command = "cd '" + cwd + "' && exec env";
-    for (const auto& [k, v] : env) command += " '" + k + "=" + v + "'";
+    std::string command = "cd " + shellQuoted(cwd) + " && exec env";
+    for (const auto& [k, v] : env) command += " " + shellQuoted(k + "=" + v);
     command += " PS1='vorel$ ' PROMPT_COMMAND= bash --norc --noprofile -i";
-    int status = capture({"tmux", "-L", socket_, "-f", "/dev/null", "new-session", "-d", "-s", "t", "-x",
-                          std::to_string(columns), "-y", std::to_string(rows), command},
-                         nullptr);
-    ok_ = status == 0 && waitForText("vorel$");
-}
-
-TmuxTerminal::~TmuxTerminal() { tmux({"kill-server"}); }
-
-std::string TmuxTerminal::tmux(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{"tmux", "-L", socket_};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::string output;
-    capture(argv, &output);
-    return output;
+    ok_ = start(command, columns, rows) && waitForText("vorel$");
 }
 
 void TmuxTerminal::typeLine(const std::string& text) {
-    tmux({"send-keys", "-t", "t", "-l", text});
-    tmux({"send-keys", "-t", "t", "Enter"});
-}
-
-void TmuxTerminal::keys(const std::vector<std::string>& names) {
-    std::vector<std::string> args{"send-keys", "-t", "t"};
-    args.insert(args.end(), names.begin(), names.end());
-    tmux(args);
-}
-
-std::vector<std::string> TmuxTerminal::screen() {
-    std::string text = tmux({"capture-pane", "-p", "-t", "t"});
-    std::vector<std::string> rows;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        rows.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return rows;
-}
-
-std::string TmuxTerminal::screenText() {
-    std::string all;
-    for (const auto& row : screen()) all += row + "\n";
-    return all;
-}
-
-std::string TmuxTerminal::joinedText() { return tmux({"capture-pane", "-p", "-J", "-t", "t"}); }
-
-bool TmuxTerminal::waitUntil(const std::function<bool(const std::vector<std::string>&)>& check,
-                             std::chrono::milliseconds timeout) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        if (check(screen())) return true;
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
-
-bool TmuxTerminal::waitForText(const std::string& text, std::chrono::milliseconds timeout) {
-    return waitUntil(
-        [&](const std::vector<std::string>& rows) {
-            for (const auto& row : rows)
-                if (row.find(text) != std::string::npos) return true;
-            return false;
-        },
-        timeout);
-}
-
-void TmuxTerminal::resize(int columns, int rows) {
-    tmux({"resize-window", "-t", "t", "-x", std::to_string(columns), "-y", std::to_string(rows)});
-}
-
-std::string TmuxTerminal::pane(const std::string& format) {
-    std::string value = tmux({"display-message", "-p", "-t", "t", format});
-    while (!value.empty() && value.back() == '\n') value.pop_back();
-    return value;
+    keys({"-l", text});
+    keys({"Enter"});
 }
 
 void TmuxTerminal::run(const std::string& commandLine) {

@@ -3,12 +3,13 @@
 // private tmux server, driven by keys and read back by capture-pane.
 #pragma once
 
-#include <chrono>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "tests/support/sandbox.h"
+#include "tests/support/tmux_session.h"
 
 // Whether text has the shape: "#" stands for a digit, "?" for any
 // character, everything else for itself.
@@ -16,16 +17,6 @@ bool matchesShape(const std::string& text, const std::string& shape);
 
 // The built program.
 std::string tezvorelPath();
-
-// A throwaway folder: a home folder "home/" and a working folder "work/"
-// holding copies of the example ini file and default profile.
-struct Sandbox {
-    Sandbox();
-    ~Sandbox();
-    Sandbox(const Sandbox&) = delete;
-    Sandbox& operator=(const Sandbox&) = delete;
-    std::string root, home, work;
-};
 
 struct ProgramRun {
     int status = -1;     // exit status; -1 when it did not exit normally
@@ -38,34 +29,16 @@ struct ProgramRun {
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
                       const std::map<std::string, std::string>& env, const std::string& input);
 
-// A private tmux server (its own socket) with one window running an
-// interactive bash with job control (prompt "vorel$ "); killed with the object.
-class TmuxTerminal {
+// A private tmux server with one window running an interactive bash with
+// job control (prompt "vorel$ "); killed with the object.
+class TmuxTerminal : public TmuxSession {
 public:
     TmuxTerminal(int columns, int rows, const std::map<std::string, std::string>& env, const std::string& cwd);
-    ~TmuxTerminal();
-    TmuxTerminal(const TmuxTerminal&) = delete;
-    TmuxTerminal& operator=(const TmuxTerminal&) = delete;
 
+    // Whether the shell came up.
     bool ok() const { return ok_; }
     // Types text literally, then Enter.
     void typeLine(const std::string& text);
-    // Sends tmux key names ("F10", "M-f", "C-c", "Enter", "y").
-    void keys(const std::vector<std::string>& names);
-    // The screen's rows as text.
-    std::vector<std::string> screen();
-    std::string screenText();
-    // The screen's text with lines that the terminal wrapped joined again.
-    std::string joinedText();
-    // Polls the screen until check holds; false after the timeout (generous
-    // for a slow, loaded machine: the poll returns as soon as check holds).
-    bool waitUntil(const std::function<bool(const std::vector<std::string>&)>& check,
-                   std::chrono::milliseconds timeout = std::chrono::seconds(30));
-    bool waitForText(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(30));
-    // Resizes the window.
-    void resize(int columns, int rows);
-    // A value of the pane by its tmux format ("#{alternate_on}").
-    std::string pane(const std::string& format);
     // Runs the command line in the shell, followed by an echo of its exit
     // status that exitStatus() reads.
     void run(const std::string& commandLine);
@@ -75,8 +48,6 @@ public:
     int exitStatus();
 
 private:
-    std::string tmux(const std::vector<std::string>& args);
-    std::string socket_;
     bool ok_ = false;
 };
 

@@ -14,12 +14,12 @@
 #include "controls/clusters.h"
 #include "controls/listviews.h"
 #include "controls/notebook.h"
-#include "screen_fixture.h"
 #include "store/modified.h"
 #include "store/profile.h"
 #include "store/reader.h"
 #include "store/startup.h"
 #include "store/writer.h"
+#include "tests/support/screen_picture.h"
 #include "tv/controls.h"
 #include "tv/headless.h"
 #include "tv/screen.h"
@@ -79,11 +79,11 @@ TEST_F(PropertyDialog, FrameTitlePagesAndButtonRowAt80x25) {
     std::string objects, actions, options;
     run(objectList, "/home", {},
         [&](TProperty&) { objects = withoutClock(screenPicture(*term, TRect(0, 0, 80, 25))); });
-    EXPECT_EQ(objects, expectedPicture("property_objects", objects));
+    EXPECT_EQ(objects, expectedPicture("app/fixtures/property_objects", objects));
     run(objectList, "/home", {kbAltT}, [&](TProperty&) { actions = screenPicture(*term, TRect(2, 2, 78, 20)); });
-    EXPECT_EQ(actions, expectedPicture("property_actions", actions));
+    EXPECT_EQ(actions, expectedPicture("app/fixtures/property_actions", actions));
     run(objectList, "/home", {kbAltO}, [&](TProperty&) { options = screenPicture(*term, TRect(2, 2, 78, 20)); });
-    EXPECT_EQ(options, expectedPicture("property_options", options));
+    EXPECT_EQ(options, expectedPicture("app/fixtures/property_options", options));
 }
 
 // While the terminal is 60 x 18 the dialog keeps its size and shows the part

@@ -12,10 +12,10 @@
 #include "app/show.h"
 #include "app/windowcmds.h"
 #include "controls/clusters.h"
-#include "screen_fixture.h"
 #include "store/modified.h"
 #include "store/profile.h"
 #include "store/startup.h"
+#include "tests/support/screen_picture.h"
 #include "tv/controls.h"
 #include "tv/headless.h"
 #include "tv/screen.h"
@@ -51,7 +51,7 @@ TEST_F(ShowingDialog, OpensAt80x25WithEveryMarkButCleanObjectsAndTheFocusOnAccep
     std::string picture;
     term->pushCommand(cmShowing);
     runHeadless(*app, [&] { picture = screenPicture(*term, TRect(10, 4, 52, 23)); });
-    EXPECT_EQ(picture, expectedPicture("showing", picture));
+    EXPECT_EQ(picture, expectedPicture("app/fixtures/showing", picture));
 }
 
 TEST_F(ShowingDialog, AcceptStoresTheSevenMarksAsTheWholeValue) {

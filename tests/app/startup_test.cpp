@@ -11,6 +11,7 @@
 
 #include "catalog_support.h"
 #include "store/startup.h"
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 
@@ -66,25 +67,18 @@ INSTANTIATE_TEST_SUITE_P(Rows, HomeFolder,
 class ProgramFolders : public ::testing::Test {
 protected:
     void SetUp() override {
-        char t[] = "/tmp/vorel-folders-XXXXXX";
-        ASSERT_NE(mkdtemp(t), nullptr);
-        root = fs::canonical(t).string();
         fs::create_directories(root + "/bin");
         fs::create_directories(root + "/real");
         fs::create_directories(root + "/elsewhere");
         std::ofstream(root + "/real/tezvorel") << "program";
         fs::permissions(root + "/real/tezvorel", fs::perms::owner_all);
-        oldCwd = fs::current_path();
         const char* path = std::getenv("PATH");
         oldPath = path ? path : "";
     }
-    void TearDown() override {
-        fs::current_path(oldCwd);
-        setenv("PATH", oldPath.c_str(), 1);
-        fs::remove_all(root);
-    }
-    std::string root;
-    fs::path oldCwd;
+    void TearDown() override { setenv("PATH", oldPath.c_str(), 1); }
+    filetest::TempDir scratch;
+    filetest::WorkingFolder keepWorkingFolder{"."};
+    std::string root = fs::canonical(scratch.path).string();
     std::string oldPath;
 };
 

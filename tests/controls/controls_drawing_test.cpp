@@ -4,9 +4,7 @@
 #include <vector>
 
 #include "controls/drawing.h"
-#include "controls_fixture.h"
-
-using namespace ctltest;
+#include "tests/support/screen.h"
 
 namespace {
 

@@ -13,20 +13,15 @@
 #include <vector>
 
 #include "store/frontend.h"
-#include "tests/store/files_util.h"
+#include "tests/support/files.h"
+#include "tests/support/screen.h"
 #include "tv/files.h"
-#include "tests/tv/view_probe.h"
 #include "tv/headless.h"
 #include "tv/program.h"
 #include "tv/screen.h"
 #include "tv/views.h"
 
-// Changes to a folder for the life of the object.
-struct WorkingFolder {
-    std::string saved;
-    explicit WorkingFolder(const std::string& to) : saved(getCurDir()) { EXPECT_EQ(chdir(to.c_str()), 0); }
-    ~WorkingFolder() { (void)!chdir(saved.c_str()); }
-};
+using filetest::WorkingFolder;
 
 class DialogScreen : public ::testing::Test {
 protected:
@@ -43,7 +38,7 @@ protected:
         app.reset();
     }
 
-    static TEvent key(ushort code) { return viewprobe::keyEvent(code); }
+    static TEvent key(ushort code) { return keyEvent(code); }
     static TEvent command(ushort what, ushort cmd, void* info = nullptr) {
         TEvent e;
         std::memset(&e, 0, sizeof e);
@@ -69,8 +64,8 @@ protected:
         }
         TScreen::flush();
     }
-    std::string row(TView* v, int y, int width) { return viewprobe::rowOf(term, v, y, width); }
-    uchar attrAt(TView* v, int x, int y) { return viewprobe::attrOf(term, v, x, y); }
+    std::string row(TView* v, int y, int width) { return rowOf(term, v, y, width); }
+    uchar attrAt(TView* v, int x, int y) { return attrOf(term, v, x, y); }
 
     THeadlessTerminal* term = nullptr;
     std::unique_ptr<TApplication> app;

@@ -7,33 +7,31 @@
 
 #include <string>
 
-#include "tests/store/files_util.h"
-#include "tests/tv/tmux_session.h"
+#include "tests/support/files.h"
+#include "tests/support/tmux_session.h"
 
 namespace {
 
-using namespace tmuxtest;
+using namespace filetest;
 
-std::string demo() {
-    const char* env = std::getenv("VOREL_BIN_DIR");
-    return std::string(env && *env ? env : VOREL_BIN_DIR) + "/dialogs-demo";
-}
+std::string demo() { return builtProgram("dialogs-demo"); }
 
 class DialogsTerminal : public testing::Test {
 protected:
     void SetUp() override {
-        if (std::system("tmux -V >/dev/null 2>&1") != 0)
+        if (!TmuxSession::installed())
             GTEST_SKIP() << "tmux is not installed";
         if (!exists(demo()))
             GTEST_SKIP() << demo() << " is not built";
     }
     // Starts the demo in folder cwd; its result goes to the tmux folder.
-    void start(Tmux& t, const std::string& cwd, const std::string& args, const std::string& file = "") {
-        t.start("cd " + q(cwd) + " && env LANG=C.UTF-8 TERM=xterm-256color " + q(demo()) + " " + args + " " +
-                q(t.dir() + "/result") + (file.empty() ? "" : " " + q(file)) + "; sleep 60");
+    void start(TmuxSession& t, const std::string& cwd, const std::string& args, const std::string& file = "") {
+        t.start("cd " + shellQuoted(cwd) + " && env LANG=C.UTF-8 TERM=xterm-256color " + shellQuoted(demo()) + " " +
+                args + " " + shellQuoted(t.dir() + "/result") + (file.empty() ? "" : " " + shellQuoted(file)) +
+                "; sleep 60");
     }
-    std::string result(Tmux& t) {
-        EXPECT_TRUE(t.waitFile("result")) << t.screen();
+    std::string result(TmuxSession& t) {
+        EXPECT_TRUE(t.waitFile("result")) << t.screenText();
         return readFile(t.dir() + "/result");
     }
 
@@ -45,22 +43,22 @@ TEST_F(DialogsTerminal, FileDialogPatternFolderAndPick) {
     filetest::writeFile(tmp / "notes.txt", "x\n");
     mkdir((tmp / "sub").c_str(), 0755);
     filetest::writeFile(tmp / "sub/inner.prf", "x\n");
-    Tmux t;
+    TmuxSession t;
     start(t, tmp.path, "file");
-    ASSERT_TRUE(t.waitScreen("Load profile...")) << t.screen();
-    ASSERT_TRUE(t.waitScreen("a.prf")) << t.screen();
+    ASSERT_TRUE(t.waitForText("Load profile...")) << t.screenText();
+    ASSERT_TRUE(t.waitForText("a.prf")) << t.screenText();
     // A pattern lists its files and stays open.
     t.text("*.txt");
-    t.keys("Enter");
-    ASSERT_TRUE(t.waitScreen("notes.txt")) << t.screen();
-    EXPECT_EQ(t.screen().find("a.prf"), std::string::npos) << t.screen();
+    t.keys({"Enter"});
+    ASSERT_TRUE(t.waitForText("notes.txt")) << t.screenText();
+    EXPECT_EQ(t.screenText().find("a.prf"), std::string::npos) << t.screenText();
     // Back in the name input, a folder and a pattern.
-    t.keys("M-p");
+    t.keys({"M-p"});
     t.text("sub/*.prf");
-    t.keys("Enter");
-    ASSERT_TRUE(t.waitScreen("inner.prf")) << t.screen();
+    t.keys({"Enter"});
+    ASSERT_TRUE(t.waitForText("inner.prf")) << t.screenText();
     // The list has the focus on the file: Enter picks it.
-    t.keys("Enter");
+    t.keys({"Enter"});
     EXPECT_EQ(result(t), "1001 " + tmp.path + "/sub/inner.prf\n");
 }
 
@@ -68,23 +66,23 @@ TEST_F(DialogsTerminal, FolderDialogBrowseAndRevert) {
     mkdir((tmp / "home").c_str(), 0755);
     mkdir((tmp / "home/alpha").c_str(), 0755);
     mkdir((tmp / "home/alpha/inside").c_str(), 0755);
-    Tmux t;
+    TmuxSession t;
     start(t, tmp / "home", "dir");
-    ASSERT_TRUE(t.waitScreen("Directory tree")) << t.screen();
-    ASSERT_TRUE(t.waitScreen("alpha")) << t.screen();
+    ASSERT_TRUE(t.waitForText("Directory tree")) << t.screenText();
+    ASSERT_TRUE(t.waitForText("alpha")) << t.screenText();
     // Into the tree, down to "alpha", Enter: the tree is rebuilt there.
-    t.keys("Tab");
-    t.keys("End");
-    t.keys("Enter");
-    ASSERT_TRUE(t.waitScreen("inside")) << t.screen();
-    ASSERT_TRUE(t.waitScreen(tmp.path + "/home/alpha")) << t.screen();
+    t.keys({"Tab"});
+    t.keys({"End"});
+    t.keys({"Enter"});
+    ASSERT_TRUE(t.waitForText("inside")) << t.screenText();
+    ASSERT_TRUE(t.waitForText(tmp.path + "/home/alpha")) << t.screenText();
     // Revert goes back to the working folder.
-    t.keys("M-r");
-    ASSERT_TRUE(t.waitFor([&] { return t.screen().find("inside") == std::string::npos; })) << t.screen();
+    t.keys({"M-r"});
+    ASSERT_TRUE(t.waitFor([&] { return t.screenText().find("inside") == std::string::npos; })) << t.screenText();
     // Enter in the name input presses OK. (Alt-N would press Cancel, whose
     // hot key is the input label's too.)
-    t.keys("BTab");
-    t.keys("Enter");
+    t.keys({"BTab"});
+    t.keys({"Enter"});
     EXPECT_EQ(result(t), "10 " + tmp.path + "/home\n");
 }
 
@@ -93,19 +91,19 @@ TEST_F(DialogsTerminal, ViewerOpenEndAndEsc) {
     for (int i = 1; i <= 500; ++i)
         log += "scan line " + std::to_string(i) + "\tok\n";
     filetest::writeFile(tmp / "scan.log", log);
-    Tmux t;
+    TmuxSession t;
     start(t, tmp.path, "view", tmp / "scan.log");
-    ASSERT_TRUE(t.waitScreen("scan line 1 ")) << t.screen();
-    EXPECT_TRUE(t.waitScreen("1:1")) << t.screen();
+    ASSERT_TRUE(t.waitForText("scan line 1 ")) << t.screenText();
+    EXPECT_TRUE(t.waitForText("1:1")) << t.screenText();
     // To the end: the last lines and the indicator.
-    t.keys("C-NPage");
-    ASSERT_TRUE(t.waitScreen("scan line 500")) << t.screen();
-    EXPECT_TRUE(t.waitScreen("501:1")) << t.screen();
+    t.keys({"C-NPage"});
+    ASSERT_TRUE(t.waitForText("scan line 500")) << t.screenText();
+    EXPECT_TRUE(t.waitForText("501:1")) << t.screenText();
     // Ctrl-Q R: back to the start.
-    t.keys("C-q");
-    t.keys("r");
-    ASSERT_TRUE(t.waitScreen("scan line 1 ")) << t.screen();
-    t.keys("Escape");
+    t.keys({"C-q"});
+    t.keys({"r"});
+    ASSERT_TRUE(t.waitForText("scan line 1 ")) << t.screenText();
+    t.keys({"Escape"});
     EXPECT_EQ(result(t), "closed\n");
 }
 

@@ -4,10 +4,8 @@
 #include <string>
 
 #include "controls/clusters.h"
-#include "controls_fixture.h"
 #include "store/modified.h"
-
-using namespace ctltest;
+#include "tests/support/screen.h"
 
 namespace {
 
@@ -96,12 +94,25 @@ TEST(CheckBoxes, DataMarksAndTheSixteenBitLimit) {
 }
 
 TEST(CheckBoxes, LongTextsAreCutToTheRoomRightOfTheMarker) {
-    TCheckBox c(TRect(0, 0, 30, 2), 0, 2);
-    c.addItem(std::string(40, 'x').c_str(), 0, 1, 0);
-    EXPECT_EQ(c.items[0].text.size(), 25u);
-    TCheckBox narrow(TRect(0, 0, 5, 2), 0, 2);
-    narrow.addItem("whole text", 0, 1, 0);
-    EXPECT_EQ(narrow.items[0].text, "whole text");
+    // A 30-column list has room for 25 characters right of its marker, the
+    // "~" marks counted: of "~L~ong xxx..." the letters up to 25 with the
+    // marks show. The cut is made as the item is added, so the list made
+    // wider still shows the cut text; a list with no room at all keeps the
+    // text whole and shows it once it is wide enough.
+    Screen s(60, 6);
+    TCheckBox* wide = new TCheckBox(TRect(0, 0, 30, 2), 0, 2);
+    wide->addItem(("~L~ong " + std::string(40, 'x')).c_str(), 0, 1, 0);
+    TCheckBox* narrow = new TCheckBox(TRect(0, 3, 5, 5), 0, 2);
+    narrow->addItem("whole text", 0, 1, 0);
+    s.top->insert(wide);
+    s.top->insert(narrow);
+    const std::string cut = " [ ] Long " + std::string(18, 'x');
+    EXPECT_EQ(s.row(0), cut + std::string(60 - cut.size(), ' '));
+    EXPECT_EQ(s.row(3), " [ ] " + std::string(55, ' '));
+    wide->growTo(50, 2);
+    narrow->growTo(20, 2);
+    EXPECT_EQ(s.row(0), cut + std::string(60 - cut.size(), ' '));
+    EXPECT_EQ(s.row(3), " [ ] whole text" + std::string(45, ' '));
 }
 
 TEST(CheckBoxes, NarrowListsStayInsideTheirRows) {

@@ -10,14 +10,13 @@
 #include "controls/clusters.h"
 #include "controls/listviews.h"
 #include "controls/notebook.h"
-#include "controls_fixture.h"
 #include "store/frontend.h"
 #include "store/modified.h"
 #include "store/profile.h"
 #include "store/save/save.h"
+#include "store/writer.h"
+#include "tests/support/screen.h"
 #include "tools/demo_book.h"
-
-using namespace ctltest;
 
 namespace {
 

@@ -5,17 +5,9 @@
 
 #include "controls/clusters.h"
 #include "controls/notebook.h"
-#include "controls_fixture.h"
-
-using namespace ctltest;
+#include "tests/support/screen.h"
 
 namespace {
-
-std::string rep(const std::string& s, int n) {
-    std::string r;
-    for (int i = 0; i < n; ++i) r += s;
-    return r;
-}
 
 const char* const titles[] = {" Loca~t~ion ", " ~O~ptions ", " ~R~eport ", " Action~W~ith ", " ~C~ustomize ",
                               " ~M~ail "};
@@ -55,16 +47,16 @@ struct Book {
 
 TEST(Notebook, StripAndFrameOfTheFocusedTabBesideAnother) {
     Book b(2);
-    EXPECT_EQ(b.row(0, 0, 32), " ╔" + rep("═", 12) + "╗▄  ┌" + rep("─", 12) + "┐");
+    EXPECT_EQ(b.row(0, 0, 32), " ╔" + repeated("═", 12) + "╗▄  ┌" + repeated("─", 12) + "┐");
     EXPECT_EQ(b.row(1, 0, 32), " ║ Location   ║█  │ Options    │");
-    EXPECT_EQ(b.row(2), "╔╝" + rep(" ", 12) + "╚" + rep("═", 56) + "╗▄");
+    EXPECT_EQ(b.row(2), "╔╝" + repeated(" ", 12) + "╚" + repeated("═", 56) + "╗▄");
     for (int y = 3; y <= 16; ++y) {
         std::string r = b.row(y);
         EXPECT_EQ(r.substr(0, 3), "║") << "row " << y;
         EXPECT_EQ(b.row(y, 71, 2), "║█") << "row " << y;
     }
-    EXPECT_EQ(b.row(17), "╚" + rep("═", 70) + "╝█");
-    EXPECT_EQ(b.row(18), " " + rep("▀", 72));
+    EXPECT_EQ(b.row(17), "╚" + repeated("═", 70) + "╝█");
+    EXPECT_EQ(b.row(18), " " + repeated("▀", 72));
 
     // Colours: the strip's shadow cells and the block shadow in entry 7, the
     // focused title's hot letter highlighted, the other title in entries 1/3.
@@ -94,7 +86,7 @@ TEST(Notebook, SixTabsScrollTheStrip) {
         EXPECT_EQ(b.row(0, t + 1, 1), "╔");
     }
     // Only four tabs show; beyond them the strip is blank.
-    EXPECT_EQ(b.row(0, 64, 9), rep(" ", 9));
+    EXPECT_EQ(b.row(0, 64, 9), repeated(" ", 9));
     // With firstTab 2, columns 0..15 hit tab 2 and 16..31 tab 3; right of the
     // fourth visible tab lies the tab after it.
     b.nb->focusTab(5);
@@ -270,10 +262,10 @@ TEST(Panel, PageWithoutControlsAndNarrowNotebook) {
     s.top->insert(nb);
     nb->focusTab(1);
     nb->focusTab(0);
-    EXPECT_EQ(s.utf8(0, 0, 20), " ╔" + rep("═", 12) + "╗▄  ┌─");
+    EXPECT_EQ(s.utf8(0, 0, 20), " ╔" + repeated("═", 12) + "╗▄  ┌─");
     EXPECT_EQ(s.utf8(1, 0, 20), " ║ One        ║█  │ ");
-    EXPECT_EQ(s.utf8(2, 0, 20), "╔╝" + rep(" ", 12) + "╚═══╗▄");
-    EXPECT_EQ(s.utf8(6, 0, 20), rep(" ", 20));
+    EXPECT_EQ(s.utf8(2, 0, 20), "╔╝" + repeated(" ", 12) + "╚═══╗▄");
+    EXPECT_EQ(s.utf8(6, 0, 20), repeated(" ", 20));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,21 +14,17 @@ namespace {
 
 class Lookup : public StoreFolder {
 protected:
-    std::string savedCwd;
+    std::optional<filetest::WorkingFolder> here;
     void SetUp() override {
         StoreFolder::SetUp();
-        char cwd[PATH_MAX];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        savedCwd = cwd;
-        for (const char* d : {"home/.RUX", "work", "prog", "start", "link"})
-            ::mkdir((root + "/" + d).c_str(), 0755);
-        ASSERT_EQ(::chdir((root + "/work").c_str()), 0);
+        for (const char* d : {"home/.RUX", "work", "prog", "start", "link"}) scratch.folder(d);
+        here.emplace(root + "/work");
         programDir = root + "/prog";
         startDir = root + "/start/";
         linkDir = root + "/link";
     }
     void TearDown() override {
-        if (::chdir(savedCwd.c_str()) != 0) ADD_FAILURE();
+        here.reset();
         DefaultProfile.clear();
         StoreFolder::TearDown();
     }

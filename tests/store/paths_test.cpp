@@ -1,6 +1,6 @@
 #include "store/paths.h"
 
-#include "files_util.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -16,6 +16,7 @@
 
 using filetest::readFile;
 using filetest::TempDir;
+using filetest::WorkingFolder;
 using filetest::writeFile;
 
 namespace {
@@ -152,24 +153,13 @@ struct SavedEnv {
     }
 };
 
-struct InFolder {
-    char old[PATH_MAX];
-    explicit InFolder(const std::string& path) {
-        if (!::getcwd(old, sizeof old)) old[0] = 0;
-        if (::chdir(path.c_str()) != 0) ADD_FAILURE() << "chdir " << path;
-    }
-    ~InFolder() {
-        if (::chdir(old) != 0) ADD_FAILURE() << "chdir back";
-    }
-};
-
 TEST(FindInPath, SearchesNonEmptyEntriesInOrder) {
     TempDir dir;
     ::mkdir((dir / "one").c_str(), 0755);
     ::mkdir((dir / "two").c_str(), 0755);
     writeFile(dir / "two/prog", "x");
     SavedEnv path("PATH");
-    InFolder here(dir.path);
+    WorkingFolder here(dir.path);
 
     ::setenv("PATH", ("::" + dir.path + "/one:" + dir.path + "/two/:").c_str(), 1);
     EXPECT_EQ(findInPath("prog"), dir.path + "/two/prog");
@@ -197,7 +187,7 @@ TEST(ResolveLink, GivesTheNormalisedExistingTarget) {
     EXPECT_EQ(resolveLink((dir / "bin/dangling").c_str()), "");
     EXPECT_EQ(resolveLink((dir / "real/prog").c_str()), "");  // no link: perror line, nothing
 
-    InFolder here(dir.path + "/bin");  // a bare name: relative to the working folder
+    WorkingFolder here(dir.path + "/bin");  // a bare name: relative to the working folder
     EXPECT_EQ(resolveLink("rel"), "../real/prog");
 }
 

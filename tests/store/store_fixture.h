@@ -4,27 +4,21 @@
 
 #include "store/frontend.h"
 #include "store/startup.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 class StoreFolder : public ::testing::Test {
 protected:
-    std::string root;
+    filetest::TempDir scratch;
+    std::string root = scratch.path;
     std::vector<std::string> boxes;
 
     void SetUp() override {
-        char pattern[] = "/tmp/vorel-store-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        ::mkdir((root + "/home").c_str(), 0755);
-        homeDir = root + "/home";
+        homeDir = scratch.folder("home");
         programDir.clear();
         startDir.clear();
         linkDir.clear();
@@ -37,14 +31,8 @@ protected:
     void TearDown() override {
         setErrorBoxSink(nullptr);
         homeDir.clear();
-        std::string command = "rm -rf '" + root + "'";
-        if (std::system(command.c_str()) != 0) ADD_FAILURE() << "cannot remove " << root;
     }
 
     // Writes bytes into a file below the folder and returns its path.
-    std::string put(const std::string& relative, const std::string& bytes) {
-        std::string path = root + "/" + relative;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
+    std::string put(const std::string& relative, const std::string& bytes) { return scratch.put(relative, bytes); }
 };

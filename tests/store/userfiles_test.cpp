@@ -1,7 +1,7 @@
 #include "store/paths.h"
 #include "store/startup.h"
 
-#include "files_util.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -21,13 +21,14 @@ using filetest::writeFile;
 namespace {
 
 // A home folder and a system folder holding the two files, the start-up
-// values pointing at them, and a console fed with answers.
+// values pointing at them, the working folder above them, and a console fed
+// with answers.
 struct UserFiles : ::testing::Test {
     TempDir dir;
+    filetest::WorkingFolder here{dir.path};
     std::string home, sys, rux;
     const char* ini = "vorel-test-RuxUnix.ini";
     const char* prf = "vorel-test-defUnix.prf";
-    char oldCwd[PATH_MAX];
     std::string input;
     FILE* in = nullptr;
     char* outBuf = nullptr;
@@ -47,8 +48,6 @@ struct UserFiles : ::testing::Test {
         startDir.clear();
         linkDir.clear();
         userName.clear();
-        if (!::getcwd(oldCwd, sizeof oldCwd)) oldCwd[0] = 0;
-        ASSERT_EQ(::chdir(dir.path.c_str()), 0);
         answers("");
     }
     void TearDown() override {
@@ -59,7 +58,6 @@ struct UserFiles : ::testing::Test {
         homeDir.clear();
         programDir.clear();
         userName.clear();
-        if (::chdir(oldCwd) != 0) ADD_FAILURE();
     }
     void answers(std::string text) {
         setConsoleStreams(nullptr, nullptr);

@@ -8,7 +8,7 @@
 #include "store/startup.h"
 #include "store/writer.h"
 
-#include "files_util.h"
+#include "tests/support/files.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -39,7 +39,7 @@ namespace {
 const std::string fixtures = std::string(VOREL_SOURCE_DIR) + "/tests/store/fixtures/writer/";
 
 int roundtrip(const std::string& args) {
-    std::string command = std::string(VOREL_BIN_DIR) + "/prf-roundtrip " + args + " 2>/dev/null";
+    std::string command = filetest::builtProgram("prf-roundtrip") + " " + args + " 2>/dev/null";
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -282,6 +282,42 @@ TEST(SaveProfile, ANulByteEndsItsLineAndNothingAfterItIsLost) {
         setProfileDefaults();
         loadProfile(name, 4096);
         expectProfile(": saved and loaded again");
+    }
+    setProfileDefaults();
+}
+
+TEST(SaveProfile, AnIndentedHeaderOpensItsSectionForTheSaveAsForTheReader) {
+    // The reader skips the blanks before a header; a save into the file
+    // sees the very same sections, so every key lands where it is read.
+    struct {
+        const char* what;
+        const char* file;
+        std::function<void()> change;  // after the load
+        std::function<int()> value;    // after the save and a new load
+        int expected;
+    } cases[] = {
+        {"a key missing in its section goes there, not under the indented header after it",
+         "[Options]\r\nScanRemovable=Yes\r\n [Report]\r\nReport=No\r\n", [] { ProfileSettings.ScanSubDirAtEnd = 1; },
+         [] { return int{ProfileSettings.ScanSubDirAtEnd}; }, 1},
+        {"an indented section after an object section is kept",
+         "[Object]\r\nNames=*/srv\r\nMemory=No\r\n [Customize]\r\nVerbose=Yes\r\n", [] {},
+         [] { return ProfileSettings.messageFlags & 16; }, 16},
+        {"an indented object section is replaced by the one the save writes",
+         " [Object]\r\nNames=*/srv\r\nMemory=No\r\n", [] { objectList->Memory = 1; },
+         [] { return int{objectList->Memory}; }, 1},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::string path = dir / "p.prf", name = path;
+        writeFile(path, c.file);
+        setProfileDefaults();
+        loadProfile(name, 4096);
+        c.change();
+        Recorder r;
+        ASSERT_EQ(saveProfile(path.c_str()), 0) << c.what;
+        setProfileDefaults();
+        loadProfile(name, 4096);
+        EXPECT_EQ(c.value(), c.expected) << c.what << ", saved as:\n" << readFile(path);
     }
     setProfileDefaults();
 }

@@ -29,7 +29,9 @@ std::string randomOldFile(std::mt19937& rng) {
         "Father=3",       "CC=",              "ChModTo=644",   "[Priority]",      "=",
         "[Foo]",          "bar=1",            "Names= ",       "Names=  /a",      "[Object]x",
         "Names=c:",       "x",                "ab",            "[",               "Names=*/home",
-        "a[b",            "[[x",              "[Object][",
+        "a[b",            "[[x",              "[Object][",     " [Object]",       "  [OBJECT]x",
+        " [Report]",      " [Location]",      "   [Actions]",  " [Customize]",    " [",
+        "  [Foo]",        "\t[Options]",      " ",             "  Names=/a",
     };
     static const char* oldLines[] = {
         "[Location]",  "List=*/home;/tmp", "SubDirectories=Yes", "[Objects]", "Memory=No", "FileMask=2",

@@ -1,10 +1,15 @@
 // Draw buffers, palettes, command sets and the small helpers.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "tests/support/screen.h"
 #include "tv/commands.h"
+#include "tv/controls.h"
 #include "tv/drawbuf.h"
+#include "tv/lists.h"
 #include "tv/memmgr.h"
 #include "tv/palette.h"
 #include "tv/util.h"
@@ -114,10 +119,91 @@ TEST(Helpers, AltCharIsTheInverseOfAltCode) {
     EXPECT_EQ(getAltChar(kbF10), 0);
 }
 
-TEST(Helpers, CtrlToArrow) {
-    const ushort from[] = {kbCtrlS, kbCtrlD, kbCtrlE, kbCtrlX, kbCtrlA, kbCtrlF, kbCtrlG, kbCtrlV, kbCtrlR, kbCtrlC, kbBack, kbF10, kbEnter, 'a'};
-    const ushort to[] = {kbLeft, kbRight, kbUp, kbDown, kbHome, kbEnd, kbDel, kbIns, kbPgUp, kbPgDn, kbBack, kbF10, kbEnter, 'a'};
-    for (size_t i = 0; i < sizeof from / sizeof from[0]; ++i) EXPECT_EQ(ctrlToArrow(from[i]), to[i]) << i;
+// The control keys that stand for the arrow and editing keys, each with the
+// key it stands for and the view it acts in.
+struct ControlKey {
+    const char* name;
+    ushort control, key;
+    bool onList;  // the key acts in a list; otherwise in an input line
+};
+const ControlKey controlKeys[] = {
+    {"Ctrl-S Left", kbCtrlS, kbLeft, false},     {"Ctrl-D Right", kbCtrlD, kbRight, false},
+    {"Ctrl-A Home", kbCtrlA, kbHome, false},     {"Ctrl-F End", kbCtrlF, kbEnd, false},
+    {"Ctrl-G Del", kbCtrlG, kbDel, false},       {"Ctrl-V Ins", kbCtrlV, kbIns, false},
+    {"Ctrl-H Backspace", kbCtrlH, kbBack, false}, {"Ctrl-E Up", kbCtrlE, kbUp, true},
+    {"Ctrl-X Down", kbCtrlX, kbDown, true},      {"Ctrl-R PgUp", kbCtrlR, kbPgUp, true},
+    {"Ctrl-C PgDn", kbCtrlC, kbPgDn, true},
+};
+
+// A list of 100 numbered items.
+class NumberList : public TListViewer {
+public:
+    explicit NumberList(const TRect& r) : TListViewer(r, 1, nullptr, nullptr) { setRange(100); }
+    void getText(char* dest, int item, int maxLen) override {
+        std::snprintf(dest, size_t(maxLen) + 1, "item %d", item);
+    }
+};
+
+// What the screen shows after the key reaches an input line holding
+// "abcdef" with the cursor after "c", or a list of 10 rows focused on its
+// item 50 (0: no key): the rows with their colours, the cursor, and the
+// line's overwrite mode.
+std::string effectOf(ushort key, bool onList) {
+    Screen s(30, 12);
+    TView* view;
+    if (onList) {
+        NumberList* list = new NumberList(TRect(0, 0, 20, 10));
+        s.top->insert(list);
+        list->select();
+        list->focusItem(50);
+        view = list;
+    } else {
+        TInputLine* line = new TInputLine(TRect(0, 0, 20, 1), 30);
+        s.top->insert(line);
+        line->select();
+        char text[31] = "abcdef";
+        line->setData(text);
+        line->curPos = 3;
+        line->selStart = line->selEnd = 0;
+        view = line;
+    }
+    view->drawView();
+    if (key) {
+        TEvent e = keyEvent(key);
+        view->handleEvent(e);
+    }
+    std::string shown;
+    if (!onList) shown = view->state & sfCursorIns ? "overwrite\n" : "insert\n";
+    for (int y = 0; y < view->size.y; ++y) {
+        shown += s.row(y) + " ";
+        for (uchar a : s.attrs(y)) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%02x", a);
+            shown += hex;
+        }
+        shown += "\n";
+    }
+    TPoint cursor = s.term->cursorPos();
+    return shown + "cursor " + std::to_string(cursor.x) + "," + std::to_string(cursor.y) + "\n";
+}
+
+TEST(ControlKeys, DoWhatTheArrowAndEditingKeysDoInInputLinesAndLists) {
+    for (const ControlKey& k : controlKeys) {
+        SCOPED_TRACE(k.name);
+        std::string withKey = effectOf(k.key, k.onList);
+        EXPECT_NE(withKey, effectOf(0, k.onList)) << "the key does nothing here";
+        EXPECT_EQ(effectOf(k.control, k.onList), withKey);
+    }
+}
+
+TEST(ControlKeys, EveryOtherKeyPassesUnchanged) {
+    int changed = 0;
+    for (unsigned code = 0; code <= 0xFFFF; ++code) {
+        bool control = false;
+        for (const ControlKey& k : controlKeys) control = control || (code & 0xFF) == k.control;
+        if (!control && ctrlToArrow(ushort(code)) != code && ++changed <= 5) ADD_FAILURE() << std::hex << code;
+    }
+    EXPECT_EQ(changed, 0);
 }
 
 TEST(Helpers, CstrlenAndNewStr) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core_fixture.h"
+#include "tests/support/screen.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ class ColorMapping : public testing::TestWithParam<ColorCase> {};
 
 TEST_P(ColorMapping, MapsThroughOwners) {
     const ColorCase& c = GetParam();
-    Screen s(20, 6);
+    Screen s(20, 6, Screen::noPalette);
     PalGroup* top = new PalGroup(TRect(0, 0, 20, 6), "\x1E\x70\x4F\x2A\x5B", 5);
     s.top->insert(top);
     PalGroup* g = new PalGroup(TRect(0, 0, 10, 4), "\x03\x01\x05\x00", 4);
@@ -61,7 +61,7 @@ TEST_P(ColorMapping, MapsThroughOwners) {
 INSTANTIATE_TEST_SUITE_P(Palettes, ColorMapping, testing::ValuesIn(colorCases));
 
 TEST(Views, WriteCharAndWriteStrTakePaletteIndexes) {
-    Screen s(20, 3);
+    Screen s(20, 3, Screen::noPalette);
     PalGroup* g = new PalGroup(TRect(0, 0, 20, 3), "\x1E\x70", 2);
     g->options &= ushort(~ofBuffered);
     s.top->insert(g);

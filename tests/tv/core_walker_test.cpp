@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "core_fixture.h"
+#include "tests/support/screen.h"
 
 namespace {
 

@@ -11,48 +11,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tv/files.h"
 
-namespace {
-
-// A scratch folder, removed with everything in it at the end.
-struct ScratchDir {
-    std::string path;
-    ScratchDir() {
-        char tmpl[] = "/tmp/vorel-files-XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~ScratchDir() {
-        std::string cmd = "chmod -R u+rwx '" + path + "' && rm -rf '" + path + "'";
-        if (std::system(cmd.c_str()) != 0) {
-        }
-    }
-    std::string file(const std::string& name) const {
-        std::string p = path + "/" + name;
-        int fd = ::open(p.c_str(), O_CREAT | O_WRONLY, 0644);
-        if (fd >= 0)
-            ::close(fd);
-        return p;
-    }
-    std::string dir(const std::string& name) const {
-        std::string p = path + "/" + name;
-        ::mkdir(p.c_str(), 0755);
-        return p;
-    }
-};
-
-// Runs a block in another working folder and comes back.
-struct InFolder {
-    std::string saved;
-    explicit InFolder(const std::string& dir) {
-        char buf[MAXPATH];
-        saved = ::getcwd(buf, sizeof buf) ? buf : "/";
-        EXPECT_EQ(::chdir(dir.c_str()), 0);
-    }
-    ~InFolder() { EXPECT_EQ(::chdir(saved.c_str()), 0); }
-};
-
-}  // namespace
+using filetest::TempDir;
+using filetest::WorkingFolder;
 
 // Files first, then folders, ".." last; byte order inside each group.
 TEST(FileCollection, OrdersFilesThenFoldersThenParent) {
@@ -151,9 +114,9 @@ TEST(PathHelpers, FexpandTable) {
 }
 
 TEST(PathHelpers, FexpandAndGetCurDirUseTheWorkingFolder) {
-    ScratchDir s;
-    s.dir("sub");
-    InFolder here(s.path + "/sub");
+    TempDir s;
+    s.folder("sub");
+    WorkingFolder here(s.path + "/sub");
     EXPECT_EQ(getCurDir(), s.path + "/sub/");
     char cur[MAXPATH];
     getCurDir(cur);
@@ -165,7 +128,7 @@ TEST(PathHelpers, FexpandAndGetCurDirUseTheWorkingFolder) {
     fexpand(buf);
     EXPECT_EQ(std::string(buf), s.path + "/y");
     {
-        InFolder root("/");
+        WorkingFolder root("/");
         EXPECT_EQ(getCurDir(), "/");
         EXPECT_EQ(fexpand("etc"), "/etc");
     }
@@ -193,10 +156,10 @@ TEST(PathHelpers, IsWildTable) {
 }
 
 TEST(PathHelpers, FoldersAndFileNames) {
-    ScratchDir s;
-    const std::string file = s.file("a.prf");
-    const std::string odd = s.file("[x]*?\xc1.prf");
-    const std::string dir = s.dir("d");
+    TempDir s;
+    const std::string file = s.put("a.prf");
+    const std::string odd = s.put("[x]*?\xc1.prf");
+    const std::string dir = s.folder("d");
     const std::string link = s.path + "/link";
     ASSERT_EQ(::symlink(dir.c_str(), link.c_str()), 0);
 
@@ -222,7 +185,7 @@ TEST(PathHelpers, FoldersAndFileNames) {
         EXPECT_EQ(validFileName(c.path.c_str()), c.fileOk) << c.path;
     }
     {
-        InFolder here(s.path);
+        WorkingFolder here(s.path);
         EXPECT_TRUE(validFileName("a.prf"));
         EXPECT_TRUE(validFileName("new.prf"));
         EXPECT_TRUE(pathValid("d/"));
@@ -235,8 +198,8 @@ TEST(PathHelpers, FoldersAndFileNames) {
 TEST(PathHelpers, LockedFolderRefusesNewFiles) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root passes every permission check";
-    ScratchDir s;
-    const std::string dir = s.dir("locked");
+    TempDir s;
+    const std::string dir = s.folder("locked");
     ASSERT_EQ(::chmod(dir.c_str(), 0), 0);
     EXPECT_FALSE(validFileName((dir + "/new.prf").c_str()));
     EXPECT_TRUE(pathValid(dir.c_str()));

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/screen.h"
 #include "tv/collect.h"
-#include "tests/tv/view_probe.h"
 #include "tv/headless.h"
 #include "tv/lists.h"
 #include "tv/program.h"
@@ -55,15 +55,15 @@ protected:
         TScreen::flush();
     }
 
-    static TEvent key(ushort code) { return viewprobe::keyEvent(code); }
+    static TEvent key(ushort code) { return keyEvent(code); }
     // Sends a key to a view as its owner would, and shows the result.
     static void press(TView* v, ushort code) {
         TEvent e = key(code);
         v->handleEvent(e);
         TScreen::flush();
     }
-    std::string row(TView* v, int y, int width) { return viewprobe::rowOf(term, v, y, width); }
-    uchar attrAt(TView* v, int x, int y) { return viewprobe::attrOf(term, v, x, y); }
+    std::string row(TView* v, int y, int width) { return rowOf(term, v, y, width); }
+    uchar attrAt(TView* v, int x, int y) { return attrOf(term, v, x, y); }
 
     static char* dup(const std::string& s) {
         char* p = new char[s.size() + 1];

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tv/ncterm.h"
 
 namespace {
@@ -163,14 +164,10 @@ TEST(NcursesTerminal, CellsUseLineDrawingSetWithoutUtf8) {
 
 TEST(NcursesTerminal, CellsGoOutAsTheyAreOnKoi8R) {
     // A KOI8-R locale of our own (the system has none installed).
-    char tmpl[] = "/tmp/vorel-koi8-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    std::string dir = tmpl;
-    if (std::system(("localedef -f KOI8-R -i ru_RU " + dir + "/ru_RU.KOI8-R >/dev/null 2>&1").c_str()) != 0) {
-        std::system(("rm -rf " + dir).c_str());
+    filetest::TempDir dir;
+    if (std::system(("localedef -f KOI8-R -i ru_RU " + dir.path + "/ru_RU.KOI8-R >/dev/null 2>&1").c_str()) != 0)
         GTEST_SKIP() << "cannot build a KOI8-R locale here";
-    }
-    setenv("LOCPATH", dir.c_str(), 1);
+    setenv("LOCPATH", dir.path.c_str(), 1);
     {
         PipedTerminal t("xterm", "ru_RU.KOI8-R");
         ASSERT_TRUE(t.opened());
@@ -184,7 +181,6 @@ TEST(NcursesTerminal, CellsGoOutAsTheyAreOnKoi8R) {
         EXPECT_EQ(t.nextKey(), 0xE1);
     }
     unsetenv("LOCPATH");
-    std::system(("rm -rf " + dir).c_str());
 }
 
 TEST(NcursesTerminal, MonochromeStillShowsFocusAndHotKeys) {

@@ -1,21 +1,17 @@
 // Comparing a part of the headless screen with a small text fixture under
-// tests/app/fixtures: the rows' characters (line and block bytes shown as
-// the box-drawing characters they stand for), then the rows' attributes,
-// one letter per cell, with a legend of the letters' attribute bytes.
+// tests/: the rows' characters (line and block bytes shown as the
+// box-drawing characters they stand for), then the rows' attributes, one
+// letter per cell, with a legend of the letters' attribute bytes.
 #pragma once
 
 #include <string>
 
 #include "tv/headless.h"
 
-// A screen cell's character as UTF-8: line and block bytes as the
-// box-drawing characters they stand for, other bytes as they are.
-std::string cellText(uchar c);
-
 // The rectangle's picture in the fixture form.
 std::string screenPicture(const THeadlessTerminal& term, const TRect& r);
 
-// The fixture's text (empty when there is none).
+// The text of the fixture tests/<name>.txt (empty when there is none).
 std::string fixtureText(const std::string& name);
 
 // Writes the picture as the fixture when VOREL_WRITE_FIXTURES is set (to

@@ -1,0 +1,149 @@
+// A session that changes nothing saves every setting as it was loaded.
+// Random profiles, every key of the profile table set, are each loaded into
+// the application on the headless screen; every page is visited, the
+// property dialog is opened on every location and accepted, the Showing
+// dialog is opened and accepted, and the profile is saved (into the loaded
+// file itself, or afresh by Scan now). The saved file, loaded again, must
+// give the first load's settings but for what a save changes on purpose.
+//
+// VOREL_ROUNDTRIP_SEEDS=first[:count] runs other seeds (one seed: first:1).
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "commands_fixture.h"
+#include "roundtrip_support.h"
+#include "app/app.h"
+#include "app/commands.h"
+#include "app/pages.h"
+#include "app/profilecmds.h"
+#include "controls/listviews.h"
+#include "controls/notebook.h"
+#include "store/ini.h"
+#include "store/modified.h"
+#include "store/profile.h"
+#include "store/startup.h"
+#include "tv/headless.h"
+
+using namespace filetest;
+
+namespace {
+
+struct SeedRange {
+    unsigned first, count;
+};
+
+SeedRange seedRange(unsigned first, unsigned count) {
+    if (const char* s = std::getenv("VOREL_ROUNDTRIP_SEEDS")) {
+        char* end = nullptr;
+        first = unsigned(std::strtoul(s, &end, 10));
+        if (end && *end == ':') count = unsigned(std::strtoul(end + 1, nullptr, 10));
+    }
+    return {first, count};
+}
+
+class UntouchedSession : public CommandFolder {
+protected:
+    UntouchedSession() { withApplication = true; }
+    void SetUp() override {
+        CommandFolder::SetUp();
+        setProfileDefaults();
+        defaults = defaultSettings();
+        ::mkdir((dir / "temp").c_str(), 0755);
+    }
+
+    // Loads the profile of seed, changes nothing, saves and loads the saved
+    // file: the first difference from the first load, or empty.
+    std::string roundTrip(unsigned seed) {
+        const RandomProfile profile = randomProfile(seed, dir / "temp");
+        const std::string loadedPath = dir / "loaded.prf";
+        writeFile(loadedPath, profile.text);
+        boxes.clear();
+        loadChosenProfile(loadedPath);
+        app->redraw();
+        const Settings loaded = currentSettings();
+
+        // Every page by its tab's hot key, the Location page last.
+        const std::pair<ushort, int> pages[] = {{kbAltO, 1}, {kbAltR, 2}, {kbAltW, 3},
+                                                {kbAltC, 4}, {kbAltM, 5}, {kbAltT, 0}};
+        for (const auto& [key, page] : pages) {
+            term->pushKey(key);
+            runHeadless(*app);
+            if (notebook->sel != page) return "the page key did not bring page " + std::to_string(page);
+        }
+        // The property dialog on every location: its Actions and Options
+        // pages, then Accept.
+        for (int i = 0; i < locationList->range; ++i) {
+            locationList->focusItemNum(short(i));
+            term->pushCommand(cmProperty);
+            term->pushKeys({kbAltT, kbAltO});
+            bool onOptions = false;
+            runHeadless(*app, [&] {
+                onOptions = shows("Property for") && shows("Cross filesystems");
+                term->pushKey(kbAltA);
+            });
+            const std::string dialog = "the property dialog of entry " + std::to_string(i);
+            if (!onOptions) return dialog + " did not show its Options page";
+            if (shows("Property for")) return dialog + " did not close with Accept";
+        }
+        term->pushCommand(cmShowing);
+        bool showing = false;
+        runHeadless(*app, [&] {
+            showing = shows("Show clean object in the log");
+            term->pushKey(kbAltA);
+        });
+        if (!showing || shows("Show clean object in the log"))
+            return "the Showing dialog did not open and close with Accept";
+        if (settingsModified) return "the session changed a setting";
+
+        const SaveKind kind = seed % 2 ? SaveKind::inPlace : SaveKind::fresh;
+        std::string savedPath = loadedPath;
+        if (kind == SaveKind::inPlace) {
+            DefaultProfile = loadedPath;
+            term->pushCommand(cmSaveDefault);
+        } else {
+            savedPath = scanProfilePath = dir / "scan.prf";
+            scanRequested = 0;
+            term->pushCommand(cmScanNow);
+        }
+        runHeadless(*app);
+        scanRequested = 0;
+        if (!boxes.empty()) return "the session showed the error " + printable(boxes[0]);
+        const std::string saved = readFile(savedPath);
+
+        loadChosenProfile(savedPath);
+        const Settings again = currentSettings();
+        std::string d = firstDifference(expectedAfterSave(loaded, defaults, kind), again);
+        if (d.empty()) d = numberTextDifference(saved, again);
+        if (d.empty() && kind == SaveKind::inPlace) d = missingKeptLine(saved, profile.keptLines);
+        if (!d.empty())
+            d += kind == SaveKind::inPlace ? " (saved into the loaded file)" : " (saved afresh by Scan now)";
+        return d;
+    }
+
+    Settings defaults;
+};
+
+TEST(RoundTrip, TheKeysNeverWrittenAreThoseListedAsChangedOnPurpose) {
+    EXPECT_EQ(unlistedReadOnlyKeys(), "");
+}
+
+TEST_F(UntouchedSession, EveryRandomProfileComesBackAsItWasLoaded) {
+    const SeedRange seeds = seedRange(1, 300);
+    std::vector<std::string> failures;
+    for (unsigned seed = seeds.first; seed < seeds.first + seeds.count; ++seed) {
+        std::string d = roundTrip(seed);
+        if (!d.empty()) failures.push_back("seed " + std::to_string(seed) + ": " + d);
+    }
+    std::string report;
+    for (size_t i = 0; i < failures.size() && i < 10; ++i) report += failures[i] + "\n";
+    EXPECT_TRUE(failures.empty()) << failures.size() << " of " << seeds.count
+                                  << " profiles differ after the save (VOREL_ROUNDTRIP_SEEDS=<seed>:1 runs one):\n"
+                                  << report;
+}
+
+}  // namespace
