@@ -32,24 +32,11 @@ bool nextLineIsOpener(std::string_view text, size_t pos) {
     return pos < text.size() && text[pos] == '[';
 }
 
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        unsigned char a = static_cast<unsigned char>(text[i]);
-        unsigned char b = static_cast<unsigned char>(prefix[i]);
-        if (a >= 'A' && a <= 'Z') a = static_cast<unsigned char>(a + 32);
-        if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b + 32);
-        if (a != b) return false;
-    }
-    return true;
-}
-
 }  // namespace prfsave
 
 using prfsave::LineRef;
 using prfsave::nextLine;
 using prfsave::nextLineIsOpener;
-using prfsave::startsWithNoCase;
 
 namespace {
 std::string_view lineText(std::string_view text, const LineRef& l) {
@@ -73,7 +60,7 @@ std::string setKey(std::string_view file, std::string_view section, std::string_
     LineRef l;
     while (nextLine(file, pos, l)) {
         std::string_view line = lineText(file, l);
-        if (startsWithNoCase(line, section)) {
+        if (startsWithIgnoringCase(line, section)) {
             out += line;
             out += "\r\n";
             LineRef k;
@@ -84,7 +71,7 @@ std::string setKey(std::string_view file, std::string_view section, std::string_
                     return out;
                 }
                 std::string_view kl = lineText(file, k);
-                if (startsWithNoCase(kl, key)) {
+                if (startsWithIgnoringCase(kl, key)) {
                     out += key;
                     out += value;
                     if (k.hasEnd) {
@@ -126,7 +113,7 @@ int findObjectSection(std::string_view text, std::string_view names) {
     while (nextLine(text, pos, l)) {
         std::string_view line = lineText(text, l);
         if (line[0] == '[') break;
-        if (!startsWithNoCase(line, "Names=")) continue;
+        if (!startsWithIgnoringCase(line, "Names=")) continue;
         std::string_view v = line.substr(6);
         while (!v.empty() && v[0] == ' ') v.remove_prefix(1);
         if (v.empty() ? names.empty() : v == names) return 1;
@@ -149,14 +136,14 @@ std::string setObjectKey(std::string_view file, std::string_view names, std::str
     LineRef l;
     while (nextLine(file, pos, l)) {
         std::string_view line = lineText(file, l);
-        if (startsWithNoCase(line, "[Object]") && findObjectSection(file.substr(l.next), names)) {
+        if (startsWithIgnoringCase(line, "[Object]") && findObjectSection(file.substr(l.next), names)) {
             out += line;
             out += '\n';
             LineRef k;
             for (;;) {
                 bool more = nextLine(file, pos, k);
                 std::string_view kl = more ? lineText(file, k) : std::string_view();
-                if (more && startsWithNoCase(kl, key)) {
+                if (more && startsWithIgnoringCase(kl, key)) {
                     out += key;
                     out += value;
                     if (k.hasEnd) {
@@ -215,7 +202,7 @@ std::string deleteSection(std::string_view file, std::string_view header) {
     bool have = nextLine(file, pos, l);
     while (have) {
         std::string_view line = lineText(file, l);
-        if (startsWithNoCase(line, header)) {
+        if (startsWithIgnoringCase(line, header)) {
             do {
                 have = nextLine(file, pos, l);
             } while (have && file[l.begin] != '[');

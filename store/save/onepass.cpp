@@ -34,7 +34,7 @@ void splitLinesWithout(std::string_view text, std::string_view header, std::stri
         size_t after = end;
         while (after < size && isLineEnd(data[after])) ++after;
         std::string_view line = text.substr(pos, end - pos);
-        if (startsWithNoCase(line, header)) {
+        if (startsWithIgnoringCase(line, header)) {
             size_t next = after;  // after a line end, or the end of the text
             while (next < size && !(data[next] == '[' && isLineEnd(data[next - 1]))) {
                 const void* bracket = std::memchr(data + next + 1, '[', size - next - 1);
@@ -63,7 +63,7 @@ void removeSections(std::string_view header, std::string_view& lead, std::vector
     };
     const size_t n = lines.size();
     while (i < n) {
-        if (startsWithNoCase(lines[i].text, header)) {
+        if (startsWithIgnoringCase(lines[i].text, header)) {
             size_t j = i + 1;
             while (j < n && !opens(lines[j])) ++j;
             if (j < n) ++(kept ? lastRun : leadRun);
@@ -102,7 +102,7 @@ public:
         for (size_t i = 0; i < lines_.size() && left > 0; ++i) {
             if (!opens(lines_[i])) continue;
             for (auto& hd : headers_) {
-                if (hd.second == npos && startsWithNoCase(lines_[i].text, hd.first)) {
+                if (hd.second == npos && startsWithIgnoringCase(lines_[i].text, hd.first)) {
                     hd.second = i;
                     --left;
                     break;
@@ -131,7 +131,7 @@ public:
             return n + 1;
         }
         size_t j = h + 1;
-        while (j < n && !startsWithNoCase(lines_[j].text, key) && !opens(lines_[j])) ++j;
+        while (j < n && !startsWithIgnoringCase(lines_[j].text, key) && !opens(lines_[j])) ++j;
         normaliseUpTo(j);
         lead_ = {};
         if (j == n) {  // the end of the file: the key line goes last, without a line end
@@ -201,7 +201,7 @@ private:
             if (hd.first == section) return hd.second;
         size_t found = npos;
         for (size_t i = 0; i < lines_.size(); ++i) {
-            if (opens(lines_[i]) && startsWithNoCase(lines_[i].text, section)) {
+            if (opens(lines_[i]) && startsWithIgnoringCase(lines_[i].text, section)) {
                 found = i;
                 break;
             }

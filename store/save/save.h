@@ -15,6 +15,7 @@
 // regard to letter case and match at the start of a line.
 #pragma once
 
+#include "store/asciicase.h"
 #include "store/textbuffer.h"
 
 #include <cstdint>
@@ -93,9 +94,6 @@ bool nextLine(std::string_view text, size_t& pos, LineRef& line);
 
 // True when the line after pos exists and begins with "[".
 bool nextLineIsOpener(std::string_view text, size_t pos);
-
-// ASCII case-insensitive "text begins with prefix".
-bool startsWithNoCase(std::string_view text, std::string_view prefix);
 
 // Merging records of equal settings (merge.cpp) ------------------------------------
 
