@@ -262,8 +262,6 @@ void pageValuesToProfile(const PageValues& values) {
     }
 }
 
-TView* pageControlView(PageControl control) { return controlViews[static_cast<int>(control)]; }
-
 void setPageControlView(PageControl control, TView* view) { controlViews[static_cast<int>(control)] = view; }
 
 void readPageControls(PageValues& values) {

@@ -80,8 +80,8 @@ bool showsCut(const std::string& value, const std::string& text, int length);
 enum class NumberText { none, number, outOfRange };
 NumberText readNumberText(std::string_view text, int base, std::int32_t& number);
 
-// The view of a control (null until the pages are built).
-TView* pageControlView(PageControl control);
+// Makes view the control's view, once the pages are built; the transfers
+// read and write the controls that have one.
 void setPageControlView(PageControl control, TView* view);
 
 // The values the built controls hold; controls not built give the profile's.

@@ -183,13 +183,6 @@ int setProfileDefaults() {
     return 0;
 }
 
-std::string objectNameKey(std::string_view name) {
-    std::string_view n = comparableName(name);
-    std::string key(n.size(), '\0');
-    for (std::size_t i = 0; i < n.size(); ++i) key[i] = lowerAscii(n[i]);
-    return key;
-}
-
 ObjectRecord* findObjectName(std::string_view name, std::int32_t classCode, ObjectName** found) {
     std::string_view wanted = comparableName(name);
     for (ObjectRecord* r = objectList; r; r = r->next) {
