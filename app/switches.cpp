@@ -6,7 +6,7 @@
 
 #include "app/pages.h"
 #include "store/asciicase.h"
-#include "store/paths.h"
+#include "store/console.h"
 #include "store/profile.h"
 #include "store/reader.h"
 #include "store/startup.h"
