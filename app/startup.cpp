@@ -9,10 +9,12 @@
 #include <cstdlib>
 
 #include "app/cmdline.h"
+#include "store/console.h"
 #include "store/i18n.h"
 #include "store/ini.h"
-#include "store/paths.h"
+#include "store/pathtext.h"
 #include "store/startup.h"
+#include "store/userfiles.h"
 
 namespace {
 
