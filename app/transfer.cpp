@@ -1,8 +1,7 @@
 #include "app/transfer.h"
 
 #include <algorithm>
-#include <cctype>
-#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>

@@ -80,8 +80,8 @@ bool showsCut(const std::string& value, const std::string& text, int length);
 enum class NumberText { none, number, outOfRange };
 NumberText readNumberText(std::string_view text, int base, std::int32_t& number);
 
-// Makes view the control's view, once the pages are built; the transfers
-// read and write the controls that have one.
+// Gives the control its view as the pages are built (null again when they
+// go); the transfers read and write the controls that have one.
 void setPageControlView(PageControl control, TView* view);
 
 // The values the built controls hold; controls not built give the profile's.
