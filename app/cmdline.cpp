@@ -4,6 +4,7 @@
 #include "app/version.h"
 #include "store/i18n.h"
 #include "store/reader.h"
+#include "store/startup.h"
 
 namespace {
 
@@ -73,9 +74,9 @@ CommandLine readCommandLine(int argc, const char* const* argv) {
             if (arg[2] == '=') {
                 if (arg[3] != '\0') line.userName = arg + 3;
             } else if (arg[2] == 'a') {
-                readUserFileOption(line, arg, 0x1000);
+                readUserFileOption(line, arg, userFilesInstall);
             } else if (arg[2] == 'd') {
-                readUserFileOption(line, arg, 0x2000);
+                readUserFileOption(line, arg, userFilesRemove);
             } else if (arg[2] != '\0') {
                 std::string message = fillIn(tr("Bad option %s%c\n"), "%s", "-u");
                 line.output += fillIn(message.c_str(), "%c", std::string_view(arg + 2, 1));

@@ -14,7 +14,7 @@ constexpr std::size_t scanProfilePathCapacity = 516;  // the -SS name as the pro
 
 struct CommandLine {
     std::string userName;            // from -u=, -ua= or -ud=; empty when none
-    std::uint32_t userFileFlags = 0; // 0x1000 after -ua, 0x2000 after -ud
+    std::uint32_t userFileFlags = 0; // userFilesInstall after -ua, userFilesRemove after -ud
     unsigned char scanRequested = 0; // 1 once -SS was read
     std::string scanProfilePath;     // the file named by -SS=, all the text after "="
     std::string switchString;        // every scanner switch without its "-", each followed by "|"

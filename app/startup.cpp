@@ -11,10 +11,12 @@
 #include "app/app.h"
 #include "app/cmdline.h"
 #include "app/folderchoice.h"
+#include "store/console.h"
 #include "store/i18n.h"
 #include "store/ini.h"
-#include "store/paths.h"
+#include "store/pathtext.h"
 #include "store/startup.h"
+#include "store/userfiles.h"
 #include "tv/ncterm.h"
 #include "tv/screen.h"
 

@@ -1,12 +1,12 @@
 #include "app/switches.h"
 
-#include <cctype>
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "app/pages.h"
-#include "store/paths.h"
+#include "store/asciicase.h"
+#include "store/console.h"
 #include "store/profile.h"
 #include "store/reader.h"
 #include "store/startup.h"
@@ -15,8 +15,6 @@ namespace {
 
 // The name buffer of the F= switch, as the reader takes it.
 constexpr std::size_t switchProfileCapacity = 512;
-
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
 // The character at i, or NUL past the end of the switch.
 char at(std::string_view s, std::size_t i) { return i < s.size() ? s[i] : '\0'; }
@@ -57,7 +55,7 @@ void infectedSwitch(std::string_view s) {
 
 // M: Memory off; MD / MD-: MailBases on / off; MP / MP-: MailPlain on / off.
 void memorySwitch(std::string_view s) {
-    char second = upper(at(s, 1));
+    char second = upperAscii(at(s, 1));
     if (second == 'D' || second == 'P') {
         std::uint8_t value = at(s, 2) == '-' ? 0 : 1;
         auto field = second == 'D' ? &ObjectRecord::MailBases : &ObjectRecord::MailPlain;
@@ -68,7 +66,7 @@ void memorySwitch(std::string_view s) {
 }
 
 void symlinksSwitch(std::string_view s) {
-    char second = upper(at(s, 1));
+    char second = upperAscii(at(s, 1));
     std::uint8_t mode = second == 'L' ? 2 : second == 'P' ? 0 : 1;
     forAllRecords([&](ObjectRecord& r) {
         r.linkFlags = static_cast<std::uint8_t>((r.linkFlags & ~linkSymlinksMask) | mode);
@@ -123,7 +121,7 @@ void excludeFolders(std::string_view text) {
 void reportSwitch(std::string_view s) {
     ProfileSettings.reportFlags = 1;
     for (std::size_t i = 1; i < s.size(); ++i) {
-        switch (upper(s[i])) {
+        switch (upperAscii(s[i])) {
         case 'T': ProfileSettings.Append = 0; break;
         case 'A': ProfileSettings.Append = 1; break;
         case '-': ProfileSettings.ExtReport = 0; break;
@@ -148,11 +146,11 @@ void loadOverSwitch(std::string_view name) {
 
 void applySwitch(std::string_view s) {
     if (s.empty()) return;
-    switch (upper(s[0])) {
+    switch (upperAscii(s[0])) {
     case 'I': infectedSwitch(s); break;
     case 'E': setInfectedAction(3); break;
     case '-':
-        if (upper(at(s, 1)) != 'H') setInfectedAction(2);
+        if (upperAscii(at(s, 1)) != 'H') setInfectedAction(2);
         break;
     case 'M': memorySwitch(s); break;
     case 'U': setByMinus(&ObjectRecord::Packed, s, true); break;
@@ -160,7 +158,7 @@ void applySwitch(std::string_view s) {
     case 'R': setByMinus(&ObjectRecord::SubDirectories, s, true); break;
     case 'H': setByMinus(&ObjectRecord::CodeAnalyser, s, true); break;
     case 'V':
-        if (upper(at(s, 1)) != 'L') setByMinus(&ObjectRecord::RedundantScan, s, false);
+        if (upperAscii(at(s, 1)) != 'L') setByMinus(&ObjectRecord::RedundantScan, s, false);
         break;
     case '*':
         if (at(s, 1) == '-') {
@@ -187,12 +185,12 @@ void applySwitch(std::string_view s) {
     case 'O': setShowFlag(1, at(s, 1) != '-'); break;
     case 'K': setShowFlag(2, at(s, 1) == '-'); break;
     case 'S':
-        if (upper(at(s, 1)) != 'S') ProfileSettings.Sound = 0;
+        if (upperAscii(at(s, 1)) != 'S') ProfileSettings.Sound = 0;
         break;
     case 'X':
         if (at(s, 2) != '=') break;
-        if (upper(at(s, 1)) == 'F') excludeMasks(s.substr(3));
-        else if (upper(at(s, 1)) == 'D') excludeFolders(s.substr(3));
+        if (upperAscii(at(s, 1)) == 'F') excludeMasks(s.substr(3));
+        else if (upperAscii(at(s, 1)) == 'D') excludeFolders(s.substr(3));
         break;
     case 'F':
         if (at(s, 1) == '=') loadOverSwitch(s.substr(2));

@@ -1,8 +1,7 @@
 #include "app/transfer.h"
 
 #include <algorithm>
-#include <cctype>
-#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -10,6 +9,8 @@
 #include <vector>
 
 #include "store/frontend.h"
+#include "store/keys.h"
+#include "store/parsers.h"
 #include "store/profile.h"
 #include "tv/views.h"
 
@@ -30,77 +31,78 @@ enum class Rule {
 // A value longer than its input shows only its first part; while the input
 // holds that part as the program put it there, the field keeps its value.
 
-using Field = std::variant<std::uint8_t*, std::int32_t*, std::string*, std::optional<std::string>*>;
-
 struct Row {
     PageControl control;
     Rule rule;
-    Field (*field)();
+    FieldRef (*field)(const KeyContext&);
     int itemBit = 0;          // flagByte, flagBit: the item of the list
     std::int32_t fieldBit = 0;  // flagBit: the bit of the field
 };
 
-ProfileSettingsBlock& S() { return ProfileSettings; }
+using P = ProfileSettingsBlock;
+using A = ActionSettings;
 
-// Field accessors for the table.
-#define SET(f) [] { return Field(&S().f); }
-#define ACT(g, f) [] { return Field(&S().g.f); }
+// Where the pages' fields live: the whole-profile settings, and the head
+// record for the symbolic-link mode.
+KeyContext pageFields() {
+    KeyContext c;
+    c.head = objectList;
+    c.settings = &ProfileSettings;
+    return c;
+}
 
 const std::vector<Row>& transferRows() {
     static const std::vector<Row> rows = {
-        {C::symlinksRadio, Rule::symlinks, [] { return Field(objectList ? &objectList->linkFlags : nullptr); }},
-        {C::optScanChecks, Rule::flagByte, SET(ScanSubDirAtEnd), 0},
-        {C::optScanChecks, Rule::flagByte, SET(ScanRemovable), 1},
-        {C::optMemFilesCheck, Rule::flagByte, SET(UseMemoryFiles), 0},
-        {C::limitMemFilesInput, Rule::decimal, SET(LimitForMemFiles)},
-        {C::memFilesMaxSizeInput, Rule::decimal, SET(MemFilesMaxSize)},
-        {C::tempPathInput, Rule::heapText, SET(TempPath)},
-        {C::repFileChecks, Rule::flagBit, SET(reportFlags), 0, 1},
-        {C::repFileChecks, Rule::flagBit, SET(reportFlags), 1, 2},
-        {C::reportFileInput, Rule::heapText, SET(ReportFileName)},
-        {C::reportSizeInput, Rule::decimal, SET(ReportFileSize)},
-        {C::repFileChecks, Rule::flagByte, SET(Append), 2},
-        {C::repFileChecks, Rule::flagByte, SET(ExtReport), 3},
-        {C::repFileChecks, Rule::flagByte, SET(ReportFileLimit), 4},
-        {C::repCreateFlagInput, Rule::fileMode, SET(RepCreateFlag)},
-        {C::userReportInput, Rule::heapText, SET(UserReportName)},
-        {C::repFormatChecks, Rule::flagByte, SET(UseCR), 0},
-        {C::repFormatChecks, Rule::flagByte, SET(RepForEachDisk), 1},
-        {C::repFormatChecks, Rule::flagByte, SET(LongStrings), 2},
-        {C::repFormatChecks, Rule::flagByte, SET(UserReport), 3},
-        {C::infectedChecks, Rule::flagByte, ACT(infectedActions, Copy), 0},
-        {C::infectedChecks, Rule::flagByte, ACT(infectedActions, CopyWithPath), 1},
-        {C::infectedChecks, Rule::flagByte, ACT(infectedActions, ChangeExt), 2},
-        {C::infectedFolderInput, Rule::heapText, ACT(infectedActions, Folder)},
-        {C::infectedExtInput, Rule::heapText, ACT(infectedActions, NewExtension)},
-        {C::infectedChownInput, Rule::fixedText, ACT(infectedActions, ChownTo)},
-        {C::infectedChmodInput, Rule::fileMode, ACT(infectedActions, ChModTo)},
-        {C::suspiciousChecks, Rule::flagByte, ACT(suspiciousActions, Copy), 0},
-        {C::suspiciousChecks, Rule::flagByte, ACT(suspiciousActions, CopyWithPath), 1},
-        {C::suspiciousChecks, Rule::flagByte, ACT(suspiciousActions, ChangeExt), 2},
-        {C::suspiciousFolderInput, Rule::heapText, ACT(suspiciousActions, Folder)},
-        {C::suspiciousExtInput, Rule::heapText, ACT(suspiciousActions, NewExtension)},
-        {C::suspiciousChownInput, Rule::fixedText, ACT(suspiciousActions, ChownTo)},
-        {C::suspiciousChmodInput, Rule::fileMode, ACT(suspiciousActions, ChModTo)},
-        {C::customizeChecks, Rule::flagByte, SET(Sound), 0},
-        {C::customizeChecks, Rule::flagByte, SET(UpdateCheck), 1},
-        {C::updateIntervalInput, Rule::decimal, SET(UpdateInterval)},
-        {C::customizeChecks, Rule::flagBit, SET(messageFlags), 2, 1},
-        {C::customizeChecks, Rule::flagBit, SET(messageFlags), 3, 2},
-        {C::customizeChecks, Rule::flagBit, SET(messageFlags), 4, 4},
-        {C::customizeChecks, Rule::flagByte, SET(ExitOnBadBases), 5},
-        {C::customizeChecks, Rule::flagByte, SET(UseExtendedExitCode), 6},
-        {C::mailChecks, Rule::flagByte, SET(SendMail), 0},
-        {C::mailChecks, Rule::flagByte, SET(SendOnEach), 1},
-        {C::mailChecks, Rule::flagByte, SET(SendAtEnd), 2},
-        {C::mailToInput, Rule::fixedText, SET(SendTo)},
-        {C::mailCcInput, Rule::fixedText, SET(CC)},
+        {C::symlinksRadio, Rule::symlinks, &headField<&ObjectRecord::linkFlags>},
+        {C::optScanChecks, Rule::flagByte, &settingsField<&P::ScanSubDirAtEnd>, 0},
+        {C::optScanChecks, Rule::flagByte, &settingsField<&P::ScanRemovable>, 1},
+        {C::optMemFilesCheck, Rule::flagByte, &settingsField<&P::UseMemoryFiles>, 0},
+        {C::limitMemFilesInput, Rule::decimal, &settingsField<&P::LimitForMemFiles>},
+        {C::memFilesMaxSizeInput, Rule::decimal, &settingsField<&P::MemFilesMaxSize>},
+        {C::tempPathInput, Rule::heapText, &settingsField<&P::TempPath>},
+        {C::repFileChecks, Rule::flagBit, &settingsField<&P::reportFlags>, 0, 1},
+        {C::repFileChecks, Rule::flagBit, &settingsField<&P::reportFlags>, 1, 2},
+        {C::reportFileInput, Rule::heapText, &settingsField<&P::ReportFileName>},
+        {C::reportSizeInput, Rule::decimal, &settingsField<&P::ReportFileSize>},
+        {C::repFileChecks, Rule::flagByte, &settingsField<&P::Append>, 2},
+        {C::repFileChecks, Rule::flagByte, &settingsField<&P::ExtReport>, 3},
+        {C::repFileChecks, Rule::flagByte, &settingsField<&P::ReportFileLimit>, 4},
+        {C::repCreateFlagInput, Rule::fileMode, &settingsField<&P::RepCreateFlag>},
+        {C::userReportInput, Rule::heapText, &settingsField<&P::UserReportName>},
+        {C::repFormatChecks, Rule::flagByte, &settingsField<&P::UseCR>, 0},
+        {C::repFormatChecks, Rule::flagByte, &settingsField<&P::RepForEachDisk>, 1},
+        {C::repFormatChecks, Rule::flagByte, &settingsField<&P::LongStrings>, 2},
+        {C::repFormatChecks, Rule::flagByte, &settingsField<&P::UserReport>, 3},
+        {C::infectedChecks, Rule::flagByte, &actionField<&P::infectedActions, &A::Copy>, 0},
+        {C::infectedChecks, Rule::flagByte, &actionField<&P::infectedActions, &A::CopyWithPath>, 1},
+        {C::infectedChecks, Rule::flagByte, &actionField<&P::infectedActions, &A::ChangeExt>, 2},
+        {C::infectedFolderInput, Rule::heapText, &actionField<&P::infectedActions, &A::Folder>},
+        {C::infectedExtInput, Rule::heapText, &actionField<&P::infectedActions, &A::NewExtension>},
+        {C::infectedChownInput, Rule::fixedText, &actionField<&P::infectedActions, &A::ChownTo>},
+        {C::infectedChmodInput, Rule::fileMode, &actionField<&P::infectedActions, &A::ChModTo>},
+        {C::suspiciousChecks, Rule::flagByte, &actionField<&P::suspiciousActions, &A::Copy>, 0},
+        {C::suspiciousChecks, Rule::flagByte, &actionField<&P::suspiciousActions, &A::CopyWithPath>, 1},
+        {C::suspiciousChecks, Rule::flagByte, &actionField<&P::suspiciousActions, &A::ChangeExt>, 2},
+        {C::suspiciousFolderInput, Rule::heapText, &actionField<&P::suspiciousActions, &A::Folder>},
+        {C::suspiciousExtInput, Rule::heapText, &actionField<&P::suspiciousActions, &A::NewExtension>},
+        {C::suspiciousChownInput, Rule::fixedText, &actionField<&P::suspiciousActions, &A::ChownTo>},
+        {C::suspiciousChmodInput, Rule::fileMode, &actionField<&P::suspiciousActions, &A::ChModTo>},
+        {C::customizeChecks, Rule::flagByte, &settingsField<&P::Sound>, 0},
+        {C::customizeChecks, Rule::flagByte, &settingsField<&P::UpdateCheck>, 1},
+        {C::updateIntervalInput, Rule::decimal, &settingsField<&P::UpdateInterval>},
+        {C::customizeChecks, Rule::flagBit, &settingsField<&P::messageFlags>, 2, 1},
+        {C::customizeChecks, Rule::flagBit, &settingsField<&P::messageFlags>, 3, 2},
+        {C::customizeChecks, Rule::flagBit, &settingsField<&P::messageFlags>, 4, 4},
+        {C::customizeChecks, Rule::flagByte, &settingsField<&P::ExitOnBadBases>, 5},
+        {C::customizeChecks, Rule::flagByte, &settingsField<&P::UseExtendedExitCode>, 6},
+        {C::mailChecks, Rule::flagByte, &settingsField<&P::SendMail>, 0},
+        {C::mailChecks, Rule::flagByte, &settingsField<&P::SendOnEach>, 1},
+        {C::mailChecks, Rule::flagByte, &settingsField<&P::SendAtEnd>, 2},
+        {C::mailToInput, Rule::fixedText, &settingsField<&P::SendTo>},
+        {C::mailCcInput, Rule::fixedText, &settingsField<&P::CC>},
     };
     return rows;
 }
-
-#undef SET
-#undef ACT
 
 const int inputLengths[pageControlCount] = {
     0, 0, 0, 20, 20, 511,       // Options
@@ -113,27 +115,27 @@ const int inputLengths[pageControlCount] = {
 
 TView* controlViews[pageControlCount] = {};
 
-std::int64_t numberOf(const Field& f) {
+std::int64_t numberOf(const FieldRef& f) {
     if (auto p = std::get_if<std::uint8_t*>(&f)) return **p;
     return **std::get_if<std::int32_t*>(&f);
 }
 
-void setNumber(const Field& f, std::int64_t v) {
+void setNumber(const FieldRef& f, std::int64_t v) {
     if (auto p = std::get_if<std::uint8_t*>(&f)) **p = static_cast<std::uint8_t>(v);
     else **std::get_if<std::int32_t*>(&f) = static_cast<std::int32_t>(v);
 }
 
-std::string textOf(const Field& f) {
+std::string textOf(const FieldRef& f) {
     if (auto p = std::get_if<std::string*>(&f)) return **p;
     return (*std::get_if<std::optional<std::string>*>(&f))->value_or(std::string());
 }
 
-void setText(const Field& f, const std::string& text) {
+void setText(const FieldRef& f, const std::string& text) {
     if (auto p = std::get_if<std::string*>(&f)) replaceString(**p, text);
     else replaceString(**std::get_if<std::optional<std::string>*>(&f), text);
 }
 
-bool holds(const Field& f) {
+bool holds(const FieldRef& f) {
     return std::visit([](auto* p) { return p != nullptr; }, f);
 }
 
@@ -153,7 +155,7 @@ std::string decimalText(std::int32_t number) {
 
 // The whole text of an input's value, as the input shows it when it is
 // long enough.
-std::string wholeText(Rule rule, const Field& f) {
+std::string wholeText(Rule rule, const FieldRef& f) {
     switch (rule) {
     case Rule::decimal: return decimalText(static_cast<std::int32_t>(numberOf(f)));
     case Rule::fileMode: return modeText(static_cast<std::int32_t>(numberOf(f)));
@@ -161,9 +163,8 @@ std::string wholeText(Rule rule, const Field& f) {
     }
 }
 
-void storeFileMode(const Field& f, const std::string& text) {
-    if (text.size() >= 2 && std::toupper(static_cast<unsigned char>(text[0])) == 'N' &&
-        std::toupper(static_cast<unsigned char>(text[1])) == 'O') {
+void storeFileMode(const FieldRef& f, const std::string& text) {
+    if (meansUnset(text)) {
         setNumber(f, -1);
         return;
     }
@@ -186,34 +187,19 @@ bool showsCut(const std::string& value, const std::string& text, int length) {
     return value.size() > n && text == value.substr(0, n);
 }
 
-NumberText readNumberText(const std::string& text, int base, std::int32_t& number) {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    std::int64_t magnitude = 0;
-    bool digits = false, tooLarge = false;
-    for (; i < text.size(); ++i) {
-        int d = text[i] - '0';
-        if (d < 0 || d >= base) break;
-        digits = true;
-        magnitude = magnitude * base + d;
-        if (magnitude > std::int64_t(INT32_MAX) + 1) {
-            tooLarge = true;
-            magnitude = std::int64_t(INT32_MAX) + 2;  // stays out of range, never overflows
-        }
-    }
-    if (!digits) return NumberText::none;
-    std::int64_t value = negative ? -magnitude : magnitude;
-    if (tooLarge || value > INT32_MAX || value < INT32_MIN) return NumberText::outOfRange;
+NumberText readNumberText(std::string_view text, int base, std::int32_t& number) {
+    std::int64_t value;
+    if (!readNumber(text, base, value)) return NumberText::none;
+    if (value > INT32_MAX || value < INT32_MIN) return NumberText::outOfRange;
     number = static_cast<std::int32_t>(value);
     return NumberText::number;
 }
 
 void profileToPageValues(PageValues& values) {
     values = PageValues();
+    const KeyContext fields = pageFields();
     for (const Row& row : transferRows()) {
-        Field f = row.field();
+        FieldRef f = row.field(fields);
         if (!holds(f)) continue;
         std::uint16_t& value = values[row.control];
         std::string& text = values.textOf(row.control);
@@ -239,8 +225,9 @@ void profileToPageValues(PageValues& values) {
 }
 
 void pageValuesToProfile(const PageValues& values) {
+    const KeyContext fields = pageFields();
     for (const Row& row : transferRows()) {
-        Field f = row.field();
+        FieldRef f = row.field(fields);
         if (!holds(f)) continue;
         std::uint16_t value = values[row.control];
         const std::string& typed = values.textOf(row.control);
@@ -273,8 +260,6 @@ void pageValuesToProfile(const PageValues& values) {
         }
     }
 }
-
-TView* pageControlView(PageControl control) { return controlViews[static_cast<int>(control)]; }
 
 void setPageControlView(PageControl control, TView* view) { controlViews[static_cast<int>(control)] = view; }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class TView;
 
@@ -74,13 +75,13 @@ void pageValuesToProfile(const PageValues& values);
 // its whole text until the user edits that input.
 bool showsCut(const std::string& value, const std::string& text, int length);
 
-// How an input's text reads as a number: optional blanks and sign, then the
-// digits of the base; anything after them is ignored.
+// How an input's text reads as a number (as readNumber reads it): none, a
+// number in the signed 32-bit range, or one beyond it.
 enum class NumberText { none, number, outOfRange };
-NumberText readNumberText(const std::string& text, int base, std::int32_t& number);
+NumberText readNumberText(std::string_view text, int base, std::int32_t& number);
 
-// The view of a control (null until the pages are built).
-TView* pageControlView(PageControl control);
+// Gives the control its view as the pages are built (null again when they
+// go); the transfers read and write the controls that have one.
 void setPageControlView(PageControl control, TView* view);
 
 // The values the built controls hold; controls not built give the profile's.

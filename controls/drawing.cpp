@@ -5,8 +5,6 @@
 
 #include "tv/memmgr.h"
 
-int writeDepth = 0;
-
 void TCellBuffer::release() {
     if (data) TVMemMgr::freeDiscardable(data);
     data = nullptr;
@@ -78,7 +76,6 @@ size_t cstrReadFor(const char* text, size_t cells) {
 
 void writeCells(int x, int y, int w, int h, TCellSpan cells, TView* view) {
     if (!view || !cells.data || w <= 0 || h <= 0) return;
-    ++writeDepth;
     // A block that starts left of the view has its first cell at column 0.
     const int first = std::max(x, 0);
     for (int i = 0; i < h; ++i) {
@@ -86,5 +83,4 @@ void writeCells(int x, int y, int w, int h, TCellSpan cells, TView* view) {
         if (row + size_t(w) > cells.size) break;
         writeViewRow(view, y + i, x, x + w, cells.data + row, first);
     }
-    --writeDepth;
 }

@@ -70,6 +70,3 @@ size_t cstrReadFor(const char* text, size_t cells);
 // input (the program flushes the screen then), so the refresh of many writes
 // is one; a locked owner keeps the rows in its buffer and passes nothing on.
 void writeCells(int x, int y, int w, int h, TCellSpan cells, TView* view);
-
-// The writeCells calls in progress (0 when none is).
-extern int writeDepth;

@@ -113,13 +113,14 @@ void TFileLists::readDirectory(const std::string& aPattern) {
     const std::string folder = pattern.substr(0, slash + 1);
     const std::string match = pattern.substr(slash + 1);
 
-    std::vector<TSearchRec*> found;
+    // The collection keeps the records sorted, one of a name.
+    TFileCollection* c = new TFileCollection(5, 5);
     bool tooMany = false;
     auto add = [&](TSearchRec* r) {
         if (r == nullptr)
             tooMany = true;
-        else
-            found.push_back(r);
+        else if (c->at(c->insert(r)) != r)
+            delete r;
         return r != nullptr;
     };
     // One walk over the folder: the files whose names match (wildcards also
@@ -163,17 +164,6 @@ void TFileLists::readDirectory(const std::string& aPattern) {
             add(new (std::nothrow) TSearchRec(FA_DIREC, unexaminedTime, 0, ".."));
     }
 
-    // Sorted once and appended in order: the collection's order, one record
-    // of a name.
-    TFileCollection* c = new TFileCollection(5, 5);
-    std::sort(found.begin(), found.end(),
-              [c](TSearchRec* a, TSearchRec* b) { return c->compare(a, b) < 0; });
-    for (TSearchRec* r : found) {
-        if (c->getCount() > 0 && c->compare(c->at(c->getCount() - 1), r) == 0)
-            delete r;
-        else
-            c->atInsert(c->getCount(), r);
-    }
     dir = folder;
     if (tooMany)
         messageBox(fileDialogTexts.tooMany, mfWarning | mfOKButton);

@@ -1,6 +1,8 @@
 // The hash of texts that the store's indexes share.
 #pragma once
 
+#include "store/asciicase.h"
+
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -8,15 +10,9 @@
 // Mixes bytes into the hash h, eight at a time; with fold, letters of
 // either case mix alike.
 inline std::uint64_t mixBytes(std::uint64_t h, std::string_view bytes, bool fold = false) {
-    constexpr std::uint64_t prime = 1099511628211ULL, ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
-    auto lower = [&](std::uint64_t w) {
-        std::uint64_t low7 = w & ~highs;
-        std::uint64_t fromA = low7 + (0x80 - 'A') * ones;      // high bit set where a byte is 'A' or above
-        std::uint64_t pastZ = low7 + (0x80 - 'Z' - 1) * ones;  // and where it is above 'Z'
-        return w | ((fromA & ~pastZ & ~w & highs) >> 2);
-    };
+    constexpr std::uint64_t prime = 1099511628211ULL;
     auto take = [&](std::uint64_t word) {
-        if (fold) word = lower(word);
+        if (fold) word = lowerAsciiWord(word);
         h = (h ^ word) * prime;
         h ^= h >> 29;
     };

@@ -1,5 +1,6 @@
 #include "store/ini.h"
 
+#include "store/asciicase.h"
 #include "store/i18n.h"
 #include "store/parsers.h"
 #include "store/startup.h"

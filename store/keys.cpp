@@ -1,32 +1,6 @@
 #include "store/keys.h"
 
-#include <type_traits>
-
 namespace {
-
-template <auto Member>
-FieldRef recordField(const KeyContext& c) {
-    using T = std::remove_reference_t<decltype(c.record->*Member)>;
-    return c.record ? &(c.record->*Member) : static_cast<T*>(nullptr);
-}
-
-template <auto Member>
-FieldRef headField(const KeyContext& c) {
-    using T = std::remove_reference_t<decltype(c.head->*Member)>;
-    return c.head ? &(c.head->*Member) : static_cast<T*>(nullptr);
-}
-
-template <auto Member>
-FieldRef settingsField(const KeyContext& c) {
-    using T = std::remove_reference_t<decltype(c.settings->*Member)>;
-    return c.settings ? &(c.settings->*Member) : static_cast<T*>(nullptr);
-}
-
-template <auto Group, auto Member>
-FieldRef actionField(const KeyContext& c) {
-    using T = std::remove_reference_t<decltype(c.settings->*Group.*Member)>;
-    return c.settings ? &(c.settings->*Group.*Member) : static_cast<T*>(nullptr);
-}
 
 using R = ObjectRecord;
 using P = ProfileSettingsBlock;

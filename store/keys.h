@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -59,6 +60,7 @@ enum class KeyWrite : std::uint8_t {
 // group with the other two groups.
 enum class KeyShare : std::uint8_t { None, ToAllGroups };
 
+// The field a key carries (or a control of the settings pages shows).
 using FieldRef = std::variant<std::uint8_t*, std::int32_t*, std::string*, std::optional<std::string>*>;
 
 struct KeyContext {
@@ -66,6 +68,36 @@ struct KeyContext {
     ObjectRecord* head = nullptr;               // owner Head
     ProfileSettingsBlock* settings = nullptr;   // owner Settings
 };
+
+// The fields' accessors, shared by this table and the settings pages:
+// recordField<&ObjectRecord::Memory>, headField<&ObjectRecord::linkFlags>,
+// settingsField<&ProfileSettingsBlock::Sound>,
+// actionField<&ProfileSettingsBlock::infectedActions, &ActionSettings::Copy>.
+// Each gives the field in the context's owner, or a null pointer of the
+// field's type when the context has no such owner.
+template <auto Member>
+FieldRef recordField(const KeyContext& c) {
+    using T = std::remove_reference_t<decltype(c.record->*Member)>;
+    return c.record ? &(c.record->*Member) : static_cast<T*>(nullptr);
+}
+
+template <auto Member>
+FieldRef headField(const KeyContext& c) {
+    using T = std::remove_reference_t<decltype(c.head->*Member)>;
+    return c.head ? &(c.head->*Member) : static_cast<T*>(nullptr);
+}
+
+template <auto Member>
+FieldRef settingsField(const KeyContext& c) {
+    using T = std::remove_reference_t<decltype(c.settings->*Member)>;
+    return c.settings ? &(c.settings->*Member) : static_cast<T*>(nullptr);
+}
+
+template <auto Group, auto Member>
+FieldRef actionField(const KeyContext& c) {
+    using T = std::remove_reference_t<decltype(c.settings->*Group.*Member)>;
+    return c.settings ? &(c.settings->*Group.*Member) : static_cast<T*>(nullptr);
+}
 
 struct KeyDescriptor {
     Dialect dialect;

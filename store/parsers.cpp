@@ -1,17 +1,15 @@
 #include "store/parsers.h"
 
-#include "store/textfile.h"
+#include "store/asciicase.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <limits>
 
 std::uint8_t profileError = 0;
 
 namespace {
-
-char foldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string_view skipBlanks(std::string_view s) {
     std::size_t i = 0;
@@ -116,8 +114,36 @@ int parseDigit(const char* key, std::string_view line, std::uint8_t& destination
     return matchKey(key, line, value) ? parseDigitValue(value, destination, highest) : 0;
 }
 
+bool meansUnset(std::string_view text) { return startsWithIgnoringCase(text, "No"); }
+
+bool readNumber(std::string_view text, int base, std::int64_t& number) {
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    // The magnitude stops at 2^63, the largest a negative number takes.
+    const std::uint64_t most = std::uint64_t{1} << 63;
+    std::uint64_t magnitude = 0;
+    bool digits = false;
+    for (; i < text.size(); ++i) {
+        int d = text[i] - '0';
+        if (d < 0 || d >= base) break;
+        digits = true;
+        auto digit = static_cast<std::uint64_t>(d);
+        magnitude = magnitude > (most - digit) / static_cast<std::uint64_t>(base)
+                        ? most
+                        : magnitude * static_cast<std::uint64_t>(base) + digit;
+    }
+    if (!digits) return false;
+    if (negative)
+        number = magnitude == most ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(magnitude);
+    else
+        number = static_cast<std::int64_t>(std::min(magnitude, most - 1));
+    return true;
+}
+
 long parseNumber(std::string_view text, std::int32_t& destination, NumberFormat format) {
-    if (text.size() >= 2 && foldCase(text[0]) == 'n' && foldCase(text[1]) == 'o') {
+    if (meansUnset(text)) {
         destination = -1;
         return -1;
     }
@@ -125,14 +151,10 @@ long parseNumber(std::string_view text, std::int32_t& destination, NumberFormat 
     if (text.empty()) return -1;
     for (char c : text)
         if (c == '\0' || !std::strchr(allowed, c)) return -1;
-    // Convert like scanf: an optional sign, then the digits of the base.
-    std::string copy(text);
-    errno = 0;
-    char* end = nullptr;
-    long long v = std::strtoll(copy.c_str(), &end, format == NumberFormat::Octal ? 8 : 10);
-    if (end == copy.c_str()) return destination;  // nothing converted
-    // The field keeps the low 32 bits of what was converted.
-    destination = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<unsigned long long>(v)));
+    std::int64_t number;
+    if (!readNumber(text, format == NumberFormat::Octal ? 8 : 10, number)) return destination;
+    // The field keeps the low 32 bits of what was read.
+    destination = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(number)));
     return destination;
 }
 

@@ -32,12 +32,19 @@ int parseStringMax(const char* key, std::string_view line, std::string& destinat
 // One character "0" .. highest directly after the "="; anything else is
 // ignored without an error. 0 not the key; 1 taken.
 int parseDigit(const char* key, std::string_view line, std::uint8_t& destination, std::uint8_t highest);
-// A number value: "No..." in any case stores and returns -1; a value that is
-// empty or holds a character other than digits, "-", abcef, ABCDF is
-// rejected (-1, destination unchanged); else converted like scanf would
-// (to 64 bits, saturating), of which the field keeps the low 32 bits, so an
-// octal mode written from a negative value reads back as that value.
-// Returns the destination's value.
+// Whether a number's text means "unset" (-1): it begins with "No" in any
+// case, as "No" and "None" do.
+bool meansUnset(std::string_view text);
+// The number at the start of text as scanf reads it: blanks, an optional
+// sign, then the digits of base (8 or 10); what follows them is ignored.
+// False when no digit follows; else number receives the number, held at the
+// nearest end of the 64-bit range when it lies beyond.
+bool readNumber(std::string_view text, int base, std::int64_t& number);
+// A number value: one that meansUnset stores and returns -1; a value that
+// is empty or holds a character other than digits, "-", abcef, ABCDF is
+// rejected (-1, destination unchanged); else readNumber's number, of which
+// the field keeps the low 32 bits, so an octal mode written from a negative
+// value reads back as that value. Returns the destination's value.
 long parseNumber(std::string_view text, std::int32_t& destination, NumberFormat format);
 // parseNumber on the value directly after "=". 0 not the key; 1 taken.
 int parseNumberKey(const char* key, std::string_view line, std::int32_t& destination, NumberFormat format);

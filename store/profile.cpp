@@ -1,5 +1,6 @@
 #include "store/profile.h"
 
+#include "store/asciicase.h"
 #include "store/tempdir.h"
 
 #include <cstring>
@@ -12,15 +13,6 @@ ObjectRecord* currentObject = nullptr;
 namespace {
 
 std::uint64_t listVersion = 0;
-
-char foldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (foldCase(a[i]) != foldCase(b[i])) return false;
-    return true;
-}
 
 ActionSettings defaultActions(const char* folder) {
     ActionSettings a;
@@ -191,19 +183,12 @@ int setProfileDefaults() {
     return 0;
 }
 
-std::string objectNameKey(std::string_view name) {
-    std::string_view n = comparableName(name);
-    std::string key(n.size(), '\0');
-    for (std::size_t i = 0; i < n.size(); ++i) key[i] = foldCase(n[i]);
-    return key;
-}
-
 ObjectRecord* findObjectName(std::string_view name, std::int32_t classCode, ObjectName** found) {
     std::string_view wanted = comparableName(name);
     for (ObjectRecord* r = objectList; r; r = r->next) {
         for (ObjectName* n = r->firstName; n && !(n->kind & nameKindBorrowed); n = n->next) {
             if (n->classCode != classCode) continue;
-            if (sameNameIgnoringCase(comparableName(n->name), wanted)) {
+            if (equalIgnoringCase(comparableName(n->name), wanted)) {
                 if (found) *found = n;
                 return r;
             }

@@ -183,9 +183,6 @@ ObjectRecord* findObjectName(std::string_view name, std::int32_t classCode, Obje
 // The part of a name that findObjectName compares (in any letter case): at
 // most its first 512 characters, one trailing backslash removed.
 std::string_view comparableName(std::string_view name);
-// The form in which findObjectName compares a name: its first 512
-// characters, one trailing backslash removed, letters in lower case.
-std::string objectNameKey(std::string_view name);
 // Appends a name to record, or ORs kind into the entry that already holds
 // it (in any record). 1 when appended or a kind bit was added; 0 when the
 // entry already had one of the kind bits (or memory ran out).

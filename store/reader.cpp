@@ -1,5 +1,6 @@
 #include "store/reader.h"
 
+#include "store/asciicase.h"
 #include "store/frontend.h"
 #include "store/hashing.h"
 #include "store/i18n.h"
@@ -56,8 +57,6 @@ struct SectionKeys {
     }
 };
 
-char foldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // The keys of each section of a dialect, in the order of profileSections.
 const std::vector<SectionKeys>& keysBySection(Dialect dialect) {
     static const auto index = [] {
@@ -69,7 +68,7 @@ const std::vector<SectionKeys>& keysBySection(Dialect dialect) {
             for (const KeyDescriptor& k : profileKeys())
                 for (std::size_t s = 0; s < sections.size(); ++s)
                     if (k.dialect == d && std::strcmp(k.section, sections[s]) == 0)
-                        table[s].add({&k, std::strlen(k.key), foldCase(k.key[0]),
+                        table[s].add({&k, std::strlen(k.key), lowerAscii(k.key[0]),
                                             k.share != KeyShare::None || std::strcmp(k.key, "TempPath") == 0});
             for (SectionKeys& keys : table) keys.index();
         }
@@ -216,7 +215,7 @@ void readLines(std::string_view text, Dialect dialect) {
         if (!section) return true;
         std::string_view name = keyNameOf(line), value;
         if (name.empty() || !valueAfterKeyName(line.substr(name.size()), value)) return true;
-        char first = foldCase(name[0]);
+        char first = lowerAscii(name[0]);
         context.record = dialect == Dialect::New ? currentObject : objectList;
         auto [from, to] = section->ofLength(name.size());
         for (const SectionKey* key = from; key != to; ++key) {

@@ -55,13 +55,3 @@ TextFileResult readTextFile(const std::string& path, std::string& bytes, long& s
     }
     return TextFileResult::Read;
 }
-
-bool foldedEqual(std::string_view a, std::string_view b) {
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}

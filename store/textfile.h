@@ -78,11 +78,3 @@ void forEachLine(std::string_view text, Visit visit) {
         while (i < n && (text[i] == '\r' || text[i] == '\n')) ++i;
     }
 }
-
-// ASCII comparison without regard to letter case. Texts are most often
-// written alike, which one comparison of their bytes tells.
-bool foldedEqual(std::string_view a, std::string_view b);  // of two texts of one length
-inline bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0 || foldedEqual(a, b));
-}

@@ -1,9 +1,11 @@
 // Installing and removing the user's copies of the configuration files in
 // <home>/.RUX/ (-ua, -ud).
+#include "store/userfiles.h"
+
+#include "store/console.h"
+#include "store/fileops.h"
 #include "store/i18n.h"
 #include "store/ini.h"
-#include "store/paths.h"
-#include "store/safefile.h"
 #include "store/startup.h"
 
 #include <fcntl.h>

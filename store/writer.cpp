@@ -2,10 +2,9 @@
 // or in place where that cannot keep the file as it is known.
 #include "store/writer.h"
 
+#include "store/fileops.h"
 #include "store/frontend.h"
 #include "store/keptbuffer.h"
-#include "store/paths.h"
-#include "store/safefile.h"
 #include "store/save/save.h"
 
 #include <dirent.h>

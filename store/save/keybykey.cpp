@@ -28,24 +28,12 @@ bool nextLine(std::string_view text, size_t& pos, LineRef& line) {
 }
 
 bool isHeaderOf(std::string_view line, std::string_view header) {
-    return startsWithNoCase(withoutLeadingBlanks(line), header);
+    return startsWithIgnoringCase(withoutLeadingBlanks(line), header);
 }
 
 bool nextLineIsOpener(std::string_view text, size_t pos) {
     while (pos < text.size() && isLineEnd(text[pos])) ++pos;
     return isSectionOpener(text.substr(pos));
-}
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        unsigned char a = static_cast<unsigned char>(text[i]);
-        unsigned char b = static_cast<unsigned char>(prefix[i]);
-        if (a >= 'A' && a <= 'Z') a = static_cast<unsigned char>(a + 32);
-        if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b + 32);
-        if (a != b) return false;
-    }
-    return true;
 }
 
 }  // namespace prfsave
@@ -54,7 +42,6 @@ using prfsave::isHeaderOf;
 using prfsave::LineRef;
 using prfsave::nextLine;
 using prfsave::nextLineIsOpener;
-using prfsave::startsWithNoCase;
 
 namespace {
 std::string_view lineText(std::string_view text, const LineRef& l) {
@@ -89,7 +76,7 @@ std::string setKey(std::string_view file, std::string_view section, std::string_
                     return out;
                 }
                 std::string_view kl = lineText(file, k);
-                if (startsWithNoCase(kl, key)) {
+                if (startsWithIgnoringCase(kl, key)) {
                     out += key;
                     out += value;
                     if (k.hasEnd) {
@@ -131,7 +118,7 @@ int findObjectSection(std::string_view text, std::string_view names) {
     while (nextLine(text, pos, l)) {
         std::string_view line = lineText(text, l);
         if (isSectionOpener(line)) break;
-        if (!startsWithNoCase(line, "Names=")) continue;
+        if (!startsWithIgnoringCase(line, "Names=")) continue;
         std::string_view v = line.substr(6);
         while (!v.empty() && v[0] == ' ') v.remove_prefix(1);
         if (v.empty() ? names.empty() : v == names) return 1;
@@ -161,7 +148,7 @@ std::string setObjectKey(std::string_view file, std::string_view names, std::str
             for (;;) {
                 bool more = nextLine(file, pos, k);
                 std::string_view kl = more ? lineText(file, k) : std::string_view();
-                if (more && startsWithNoCase(kl, key)) {
+                if (more && startsWithIgnoringCase(kl, key)) {
                     out += key;
                     out += value;
                     if (k.hasEnd) {

@@ -129,18 +129,6 @@ struct ShapeTable {
     }
 };
 
-// Letters compare without regard to case, as the name lookup compares.
-bool sameFolded(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
 // Whether no two names of the profile are one name for the lookup (as
 // loading and adding names keep them), all of class 0. Then borrowing a
 // name never meets another entry of it, and is a plain append.
@@ -159,7 +147,7 @@ bool namesAreDistinct(const std::vector<ObjectRecord*>& records, size_t nameCoun
     std::vector<size_t> next = sameHashChains(hashes);
     for (size_t i = 0; i < names.size(); ++i)
         for (size_t j = next[i]; j < names.size(); j = next[j])
-            if (sameFolded(names[i], names[j])) return false;
+            if (equalIgnoringCase(names[i], names[j])) return false;
     return true;
 }
 

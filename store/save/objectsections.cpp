@@ -223,7 +223,7 @@ private:
         if (present_[s] & bit) {
             std::string_view key = plan_.key(l);
             for (size_t t = 1; t < n; ++t) {
-                if (startsWithNoCase(lines[t].text, key)) {
+                if (startsWithIgnoringCase(lines[t].text, key)) {
                     lines[t].text = plan_.text(l);
                     if (!lines[t].sep.empty()) lines[t].sep = keeper_.crLfThenRest(lines[t].sep);
                     noteUnsettled(s);

@@ -142,7 +142,7 @@ public:
             return n + 1;
         }
         size_t j = h + 1;
-        while (j < n && !startsWithNoCase(lines_[j].text, key) && !opens(lines_[j])) ++j;
+        while (j < n && !startsWithIgnoringCase(lines_[j].text, key) && !opens(lines_[j])) ++j;
         normaliseUpTo(j);
         lead_ = {};
         if (j == n) {  // the end of the file: the key line goes last, without a line end

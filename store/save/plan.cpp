@@ -29,9 +29,8 @@ const std::vector<WrittenKey>& writtenKeys(bool object) {
 namespace {
 
 bool isDriveName(const std::string& n) {
-    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-    if (n.size() == 2) return letter(n[0]) && n[1] == ':';
-    if (n.size() == 3) return letter(n[0]) && n[1] == ':' && n[2] == '\\';
+    if (n.size() == 2) return isAsciiLetter(n[0]) && n[1] == ':';
+    if (n.size() == 3) return isAsciiLetter(n[0]) && n[1] == ':' && n[2] == '\\';
     return false;
 }
 

@@ -17,6 +17,7 @@
 // reader skips; a line whose text begins with "[" opens a section.
 #pragma once
 
+#include "store/asciicase.h"
 #include "store/textbuffer.h"
 #include "store/textfile.h"
 
@@ -100,9 +101,6 @@ bool isHeaderOf(std::string_view line, std::string_view header);
 
 // True when the line after pos exists and opens a section.
 bool nextLineIsOpener(std::string_view text, size_t pos);
-
-// ASCII case-insensitive "text begins with prefix".
-bool startsWithNoCase(std::string_view text, std::string_view prefix);
 
 // Merging records of equal settings (merge.cpp) ------------------------------------
 

@@ -4,7 +4,7 @@
 
 #include "app/switches.h"
 #include "profile_support.h"
-#include "store/paths.h"
+#include "store/console.h"
 #include "store/profile.h"
 #include "store/startup.h"
 

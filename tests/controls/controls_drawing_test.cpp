@@ -110,7 +110,6 @@ TEST_F(WriteCellsTest, UncoveredAndClipped) {
     writeCells(0, 0, 6, 2, span(), v);
     EXPECT_EQ(s.row(1), "  ABCDEF            ");
     EXPECT_EQ(s.row(2), "  GHIJKL            ");
-    EXPECT_EQ(writeDepth, 0);
     // Starting left of the view: the block's first cell lands on column 0;
     // rows outside the view are dropped.
     writeCells(-2, 1, 6, 2, span(), v);

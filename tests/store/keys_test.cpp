@@ -1,4 +1,5 @@
 #include "store/keys.h"
+#include "store/asciicase.h"
 #include "store/reader.h"
 #include "store/save/save.h"
 #include "store/writer.h"
@@ -160,7 +161,7 @@ TEST(KeyTable, NoSectionHoldsAKeyTwice) {
     std::set<std::string> seen;
     for (const KeyDescriptor& k : profileKeys()) {
         std::string id = std::to_string(int(k.dialect)) + k.section + "/";
-        for (const char* c = k.key; *c; ++c) id += static_cast<char>(std::tolower(*c));
+        for (const char* c = k.key; *c; ++c) id += lowerAscii(*c);
         EXPECT_TRUE(seen.insert(id).second) << id;
     }
 }

@@ -96,6 +96,10 @@ TEST(ParseNumber, DecimalOctalAndUnset) {
         {"4294967296", NumberFormat::Decimal, 0, 0},
         {"37777777777", NumberFormat::Octal, -1, -1},
         {"99999999999999999999999", NumberFormat::Decimal, -1, -1},
+        {"-99999999999999999999999", NumberFormat::Decimal, 0, 0},  // held at -2^63, whose low bits are 0
+        {"-9223372036854775808", NumberFormat::Decimal, 0, 0},
+        {"-4294967297", NumberFormat::Decimal, -1, -1},
+        {"-1777777777777777777777", NumberFormat::Octal, 0, 0},
         {"2147483647", NumberFormat::Decimal, 2147483647, 2147483647},
     };
     for (const Case& c : cases) {

@@ -1,4 +1,6 @@
-#include "store/paths.h"
+#include "store/console.h"
+#include "store/fileops.h"
+#include "store/pathtext.h"
 
 #include "tests/support/files.h"
 

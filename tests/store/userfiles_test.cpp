@@ -1,5 +1,6 @@
-#include "store/paths.h"
+#include "store/console.h"
 #include "store/startup.h"
+#include "store/userfiles.h"
 
 #include "tests/support/files.h"
 

@@ -1,32 +1,23 @@
-#include "store/paths.h"
+#include "store/fileops.h"
 
-#include "store/frontend.h"
+#include "store/console.h"
 #include "store/i18n.h"
-#include "store/safefile.h"
+#include "store/pathtext.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <climits>
-#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <deque>
 #include <vector>
 
-unsigned char autoYes = 0;
-
 namespace {
-
-FILE* consoleIn = nullptr;
-FILE* consoleOut = nullptr;
-
-FILE* in() { return consoleIn ? consoleIn : stdin; }
-FILE* out() { return consoleOut ? consoleOut : stdout; }
 
 bool pathExists(const std::string& path) {
     struct stat st;
@@ -34,135 +25,6 @@ bool pathExists(const std::string& path) {
 }
 
 }  // namespace
-
-void setConsoleStreams(FILE* input, FILE* output) {
-    consoleIn = input;
-    consoleOut = output;
-}
-
-FILE* consoleOutput() { return out(); }
-
-// Question and answer ------------------------------------------------------
-
-int firstCapital(const char* text) {
-    if (!text) return 0;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
-        if (std::toupper(*p) == *p) return *p;
-    }
-    return 0;
-}
-
-int readAnswerChar() {
-    FILE* f = in();
-    int c = std::getc(f);
-    if (c == EOF) return -1;
-    int rest = c;
-    while (rest != '\n' && rest != EOF) rest = std::getc(f);
-    return c;
-}
-
-int askYesNo(const char* format, ...) {
-    if (autoYes) return 1;
-    va_list args;
-    va_start(args, format);
-    std::string text = formatMessage(format, args);
-    va_end(args);
-    std::fputs(text.c_str(), out());
-    std::fflush(out());
-    int answer = readAnswerChar();
-    std::fputc('\n', out());
-    std::fflush(out());
-    if (answer < 0) return 0;
-    answer = std::toupper(static_cast<unsigned char>(answer));
-    if (answer == 'Y') return 1;
-    int own = firstCapital(tr("Yes"));
-    return own != 0 && answer == own;
-}
-
-// Path texts ---------------------------------------------------------------
-
-std::string dupPath(const char* path, const char* fallback) {
-    if (path) return path;
-    return fallback ? fallback : "";
-}
-
-std::string findInPath(const char* name) {
-    const char* value = std::getenv("PATH");
-    if (!value || !name) return {};
-    std::string list = value;
-    size_t start = 0;
-    while (start <= list.size()) {
-        size_t colon = list.find(':', start);
-        if (colon == std::string::npos) colon = list.size();
-        std::string entry = list.substr(start, colon - start);
-        start = colon + 1;
-        if (entry.empty()) continue;
-        std::string candidate = entry;
-        if (candidate.back() != '/') candidate += '/';
-        candidate += name;
-        int fd = ::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd >= 0) {
-            ::close(fd);
-            return candidate;
-        }
-    }
-    return {};
-}
-
-int replaceAll(std::string& path, std::string_view pattern, std::string_view replacement) {
-    if (pattern.empty()) return 0;
-    int found = 0;
-    size_t at = 0;
-    while ((at = path.find(pattern.data(), at, pattern.size())) != std::string::npos) {
-        path.replace(at, pattern.size(), replacement.data(), replacement.size());
-        at += replacement.size();
-        found = 1;
-    }
-    return found;
-}
-
-void normalisePath(std::string& path) {
-    path += '/';
-    while (replaceAll(path, "/./", "/")) {
-    }
-    while (replaceAll(path, "//", "/")) {
-    }
-    for (;;) {
-        size_t up = path.find("/../");
-        if (up == std::string::npos) break;
-        if (up == 0) {  // the parent of the root is the root
-            path.erase(0, 3);
-            continue;
-        }
-        size_t before = path.rfind('/', up - 1);
-        if (before == std::string::npos) break;  // relative, ".." after the first component
-        path.erase(before, up + 3 - before);
-    }
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    while (path.compare(0, 2, "./") == 0) path.erase(0, 2);
-}
-
-std::string resolveLink(const char* linkPath) {
-    constexpr size_t longest = 4095;
-    char target[longest + 1];
-    ssize_t n = ::readlink(linkPath, target, longest);
-    if (n < 0) {
-        std::perror(linkPath);
-        return {};
-    }
-    std::string result(target, static_cast<size_t>(n));
-    if (result.empty() || result[0] != '/') {
-        std::string link = linkPath;
-        if (!link.empty() && link.back() == '/') link.pop_back();
-        size_t slash = link.rfind('/');
-        if (slash != std::string::npos) result = link.substr(0, slash) + "/" + result;
-    }
-    if (result.size() > longest) return {};
-    normalisePath(result);
-    struct stat st;
-    if (::stat(result.c_str(), &st) != 0) return {};
-    return result;
-}
 
 // Folders ------------------------------------------------------------------
 
@@ -175,8 +37,8 @@ int ensureFolder(const char* folder) {
         struct stat st;
         if (::stat(prefix.c_str(), &st) == 0) continue;
         if (::mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST) {
-            std::fputs(fillIn(tr("Folder %s was not created."), "%s", prefix).c_str(), out());
-            std::fflush(out());
+            std::fputs(fillIn(tr("Folder %s was not created."), "%s", prefix).c_str(), consoleOutput());
+            std::fflush(consoleOutput());
             return 3;
         }
     }
@@ -194,8 +56,8 @@ int ensureTargetDir(const char* filePath) {
     if (ensureFolder(folder.c_str()) != 3) return 0;
     std::string text = fillIn(tr("Error on creating target directory %s. %s"), "%s",
                               {folder, tr("Program will be closed.\n")});
-    std::fputs(text.c_str(), out());
-    std::fflush(out());
+    std::fputs(text.c_str(), consoleOutput());
+    std::fflush(consoleOutput());
     return 1;
 }
 
@@ -217,18 +79,6 @@ ssize_t writeAll(int fd, const void* buffer, std::size_t count) {
         done += static_cast<std::size_t>(n);
     }
     return static_cast<ssize_t>(done);
-}
-
-std::string folderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string baseNameOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string tempNameFor(const std::string& name, const char* ending) {

@@ -1,12 +1,34 @@
-// Replacing a file safely: the new contents go into a temporary file beside
-// the target, are flushed, and the temporary file is renamed over the target,
+// File operations: making folders, writing and copying files, and replacing
+// a file safely: the new contents go into a temporary file beside the
+// target, are flushed, and the temporary file is renamed over the target,
 // so readers see either the old file or the whole new one.
 #pragma once
 
 #include <signal.h>
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
+
+// 0 the folder (any file of that path) existed, 2 it was created with every
+// missing component (mode 0755), 3 a component could not be created
+// ("Folder %s was not created." printed on the console).
+int ensureFolder(const char* folder);
+
+// 0 the folder of filePath exists or was created; 1 it could not be created
+// (the messages ending in "Program will be closed." were printed on the
+// console).
+int ensureTargetDir(const char* filePath);
+
+// Writes the whole buffer, retrying after signals; count, or -1.
+ssize_t writeAll(int fd, const void* buffer, std::size_t count);
+
+// Copies source to destination (a symbolic link as destination: its
+// target). The copy is written beside the destination and renamed over it
+// once complete, so no half copy is ever left; an existing destination keeps
+// its mode, a new one gets 0600 before the umask. 0 copied; -1 failed
+// (also when both name the same file, which is then left alone).
+int copyFile(const char* source, const char* destination);
 
 // The owner to give a file: when set, uid and gid are applied with fchown.
 struct FileOwner {
@@ -62,8 +84,3 @@ int copyFileInto(const char* source, int dirFd, const std::string& name, bool re
 // itself need not exist); folderPath the folder as a path. False (errno
 // set, EACCES for a refused link) when the walk fails; nothing is open then.
 bool openFolderOfFile(const std::string& path, int& folderFd, std::string& fileName, std::string& folderPath);
-
-// The folder part of path ("." when it has no "/", "/" for "/x") and the
-// name after its last "/".
-std::string folderOf(const std::string& path);
-std::string baseNameOf(const std::string& path);
