@@ -2,9 +2,9 @@
 
 #include "app/switches.h"
 #include "app/version.h"
-#include "store/i18n.h"
+#include "base/i18n.h"
+#include "base/startup.h"
 #include "store/reader.h"
-#include "store/startup.h"
 
 namespace {
 

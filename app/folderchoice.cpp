@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "app/profilecmds.h"
+#include "base/hooks.h"
+#include "base/i18n.h"
+#include "base/startup.h"
 #include "controls/dirdialog.h"
-#include "store/frontend.h"
-#include "store/i18n.h"
 #include "store/reader.h"
-#include "store/startup.h"
 
 bool folderExistsOrSay(const std::string& folder) {
     if (fileExists(folder.c_str())) return true;

@@ -8,11 +8,11 @@
 
 #include "app/commands.h"
 #include "app/transfer.h"
+#include "base/i18n.h"
+#include "base/modified.h"
 #include "controls/clusters.h"
 #include "controls/listviews.h"
 #include "controls/notebook.h"
-#include "store/i18n.h"
-#include "store/modified.h"
 #include "tv/lists.h"
 
 TNotebook* notebook = nullptr;

@@ -1,7 +1,7 @@
 #include "app/show.h"
 
+#include "base/i18n.h"
 #include "controls/clusters.h"
-#include "store/i18n.h"
 #include "store/profile.h"
 #include "tv/controls.h"
 

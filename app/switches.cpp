@@ -5,11 +5,11 @@
 #include <string_view>
 
 #include "app/pages.h"
+#include "base/startup.h"
 #include "store/asciicase.h"
 #include "store/console.h"
 #include "store/profile.h"
 #include "store/reader.h"
-#include "store/startup.h"
 
 namespace {
 

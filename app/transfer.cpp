@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "store/frontend.h"
+#include "base/hooks.h"
 #include "store/keys.h"
 #include "store/parsers.h"
 #include "store/profile.h"

@@ -4,10 +4,10 @@
 // value. The counter ratio is the load's time over the parse's (median of
 // alternating samples, with ratio_min and ratio_max).
 #include "alternating.h"
+#include "base/startup.h"
 #include "store/keys.h"
 #include "store/profile.h"
 #include "store/reader.h"
-#include "store/startup.h"
 
 #include <benchmark/benchmark.h>
 

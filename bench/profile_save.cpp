@@ -6,7 +6,7 @@
 // file; a profile whose Names= texts are empty, blank-led or repeated costs
 // the same as any other; the time grows in step with the number of groups.
 #include "alternating.h"
-#include "store/frontend.h"
+#include "base/hooks.h"
 #include "store/profile.h"
 #include "store/reader.h"
 #include "store/save/save.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/modified.h"
 #include "controls/selection.h"
-#include "store/modified.h"
 #include "tv/util.h"
 
 // ---------------------------------------------------------------- shared

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/i18n.h"
 #include "controls/filedialog.h"
-#include "store/i18n.h"
 #include "tv/controls.h"
 #include "tv/glyphs.h"
 #include "tv/history.h"

@@ -13,8 +13,8 @@
 #include <new>
 #include <vector>
 
-#include "store/frontend.h"
-#include "store/i18n.h"
+#include "base/hooks.h"
+#include "base/i18n.h"
 #include "tv/controls.h"
 #include "tv/memmgr.h"
 #include "tv/msgbox.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "base/hooks.h"
+#include "base/modified.h"
 #include "controls/selection.h"
-#include "store/frontend.h"
-#include "store/modified.h"
 #include "tv/util.h"
 
 // The shown entries of objectList in order: records in list order, each

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "store/frontend.h"
-#include "store/i18n.h"
+#include "base/hooks.h"
+#include "base/i18n.h"
 #include "tv/files.h"
 #include "tv/util.h"
 

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the ini reader as RuxUnix.ini.
 #include "fuzz/scratch.h"
+#include "base/startup.h"
 #include "store/ini.h"
-#include "store/startup.h"
 
 namespace {
 

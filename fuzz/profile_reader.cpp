@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes to the profile reader as a ".prf" file.
 #include "fuzz/scratch.h"
-#include "store/frontend.h"
+#include "base/hooks.h"
+#include "base/startup.h"
 #include "store/profile.h"
 #include "store/reader.h"
-#include "store/startup.h"
 
 namespace {
 

@@ -1,21 +1,25 @@
-# Fails when a source file includes a header of a layer above its own.
-# Layers from the bottom: store, tv, controls, app; tests/<layer> and the
-# layer's own folder may include their layer and the ones below it. Of the
-# test folders, tests/<layer> may include its own files and tests/support,
-# and tests/support no layer but tv.
+# Fails when a source file includes a header of a layer above its own or
+# beside it. Layers from the bottom: base; store and tv side by side on it,
+# neither including the other; controls; app. tests/<layer> and the layer's
+# own folder may include their layer and the ones below it. Of the test
+# folders, tests/<layer> may include its own files and tests/support, and
+# tests/support no layer but base and tv.
 # Run as: cmake -DROOT=<source dir> -P check-layers.cmake
-set(layers store tv controls app)
+set(layers base store tv controls app)
+set(below_base "")
+set(below_store base)
+set(below_tv base)
+set(below_controls base store tv)
+set(below_app base store tv controls)
 set(bad "")
-set(allowed "")
 foreach(layer ${layers})
-  list(APPEND allowed ${layer})
-  string(JOIN "|" ok ${allowed})
+  string(JOIN "|" ok ${layer} ${below_${layer}})
   file(GLOB_RECURSE files ${ROOT}/${layer}/*.h ${ROOT}/${layer}/*.cpp
                           ${ROOT}/tests/${layer}/*.h ${ROOT}/tests/${layer}/*.cpp)
   foreach(f ${files})
-    file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"(store|tv|controls|app)/")
+    file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"(base|store|tv|controls|app)/")
     foreach(line ${lines})
-      string(REGEX MATCH "\"(store|tv|controls|app)/" m "${line}")
+      string(REGEX MATCH "\"(base|store|tv|controls|app)/" m "${line}")
       string(REGEX REPLACE "[\"/]" "" target "${m}")
       if(NOT target MATCHES "^(${ok})$")
         file(RELATIVE_PATH rel ${ROOT} ${f})
@@ -41,6 +45,6 @@ foreach(folder ${layers} support)
   endforeach()
 endforeach()
 if(bad)
-  message(FATAL_ERROR "A layer includes from a layer above it (store <- tv <- controls <- app), or a test "
-                      "folder from another than its own and tests/support:\n${bad}")
+  message(FATAL_ERROR "A layer includes from a layer above it or beside it (base <- store, tv <- controls <- app), "
+                      "or a test folder from another than its own and tests/support:\n${bad}")
 endif()

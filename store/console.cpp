@@ -1,7 +1,7 @@
 #include "store/console.h"
 
-#include "store/frontend.h"
-#include "store/i18n.h"
+#include "base/hooks.h"
+#include "base/i18n.h"
 
 #include <cctype>
 #include <cstdarg>

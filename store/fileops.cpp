@@ -1,7 +1,7 @@
 #include "store/fileops.h"
 
+#include "base/i18n.h"
 #include "store/console.h"
-#include "store/i18n.h"
 #include "store/pathtext.h"
 
 #include <fcntl.h>

@@ -1,9 +1,9 @@
 #include "store/ini.h"
 
+#include "base/i18n.h"
+#include "base/startup.h"
 #include "store/asciicase.h"
-#include "store/i18n.h"
 #include "store/parsers.h"
-#include "store/startup.h"
 #include "store/textfile.h"
 
 #include <sys/stat.h>

@@ -1,9 +1,9 @@
 #include "store/reader.h"
 
+#include "base/hooks.h"
+#include "base/i18n.h"
 #include "store/asciicase.h"
-#include "store/frontend.h"
 #include "store/hashing.h"
-#include "store/i18n.h"
 #include "store/ini.h"
 #include "store/keptbuffer.h"
 #include "store/keys.h"

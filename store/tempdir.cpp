@@ -1,6 +1,6 @@
 #include "store/tempdir.h"
 
-#include "store/startup.h"
+#include "base/startup.h"
 
 #include <sys/stat.h>
 

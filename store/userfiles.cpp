@@ -2,11 +2,11 @@
 // <home>/.RUX/ (-ua, -ud).
 #include "store/userfiles.h"
 
+#include "base/i18n.h"
+#include "base/startup.h"
 #include "store/console.h"
 #include "store/fileops.h"
-#include "store/i18n.h"
 #include "store/ini.h"
-#include "store/startup.h"
 
 #include <fcntl.h>
 #include <pwd.h>

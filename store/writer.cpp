@@ -2,8 +2,8 @@
 // or in place where that cannot keep the file as it is known.
 #include "store/writer.h"
 
+#include "base/hooks.h"
 #include "store/fileops.h"
-#include "store/frontend.h"
 #include "store/keptbuffer.h"
 #include "store/save/save.h"
 

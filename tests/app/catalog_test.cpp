@@ -6,7 +6,7 @@
 #include <libintl.h>
 
 #include "catalog_support.h"
-#include "store/frontend.h"
+#include "base/hooks.h"
 
 namespace {
 

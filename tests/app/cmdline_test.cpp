@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "store/startup.h"
+#include "base/startup.h"
 
 #include <string>
 #include <vector>

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "app/app.h"
-#include "store/frontend.h"
+#include "base/hooks.h"
+#include "base/modified.h"
+#include "base/startup.h"
 #include "store/ini.h"
-#include "store/modified.h"
 #include "store/profile.h"
-#include "store/startup.h"
 #include "tests/support/files.h"
 #include "tv/headless.h"
 #include "tv/screen.h"

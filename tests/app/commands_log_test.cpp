@@ -10,9 +10,9 @@
 #include "commands_fixture.h"
 #include "app/folderchoice.h"
 #include "app/windowcmds.h"
-#include "store/frontend.h"
+#include "base/hooks.h"
+#include "base/startup.h"
 #include "store/profile.h"
-#include "store/startup.h"
 
 using namespace filetest;
 

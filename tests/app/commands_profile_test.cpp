@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "commands_fixture.h"
-#include "store/modified.h"
+#include "base/hooks.h"
 #include "app/commands.h"
 #include "app/profilecmds.h"
-#include "store/frontend.h"
+#include "base/modified.h"
+#include "base/startup.h"
 #include "store/ini.h"
 #include "store/profile.h"
-#include "store/startup.h"
 #include "store/writer.h"
 
 using namespace filetest;

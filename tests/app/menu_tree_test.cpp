@@ -10,7 +10,7 @@
 #include "app/catalog.h"
 #include "app/commands.h"
 #include "catalog_support.h"
-#include "store/startup.h"
+#include "base/startup.h"
 #include "tv/menus.h"
 
 namespace {

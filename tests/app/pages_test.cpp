@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "store/modified.h"
 #include "app/pages.h"
+#include "base/modified.h"
 #include "tv/views.h"
 #include "tv/headless.h"
 #include "tv/program.h"

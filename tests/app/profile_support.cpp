@@ -2,10 +2,10 @@
 
 #include <sstream>
 
-#include "store/frontend.h"
+#include "base/hooks.h"
+#include "base/startup.h"
 #include "store/profile.h"
 #include "store/reader.h"
-#include "store/startup.h"
 #include "store/writer.h"
 
 ProfileText parseProfileText(const std::string& text) {

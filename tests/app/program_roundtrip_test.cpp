@@ -10,7 +10,7 @@
 
 #include "program_support.h"
 #include "roundtrip_support.h"
-#include "store/frontend.h"
+#include "base/hooks.h"
 #include "store/profile.h"
 #include "store/reader.h"
 

@@ -21,12 +21,12 @@
 #include "app/commands.h"
 #include "app/pages.h"
 #include "app/profilecmds.h"
+#include "base/modified.h"
+#include "base/startup.h"
 #include "controls/listviews.h"
 #include "controls/notebook.h"
 #include "store/ini.h"
-#include "store/modified.h"
 #include "store/profile.h"
-#include "store/startup.h"
 #include "tv/headless.h"
 
 using namespace filetest;

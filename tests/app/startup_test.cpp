@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "catalog_support.h"
-#include "store/startup.h"
+#include "base/startup.h"
 #include "tests/support/files.h"
 
 namespace fs = std::filesystem;

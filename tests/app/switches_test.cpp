@@ -4,9 +4,9 @@
 
 #include "app/switches.h"
 #include "profile_support.h"
+#include "base/startup.h"
 #include "store/console.h"
 #include "store/profile.h"
-#include "store/startup.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "app/transfer.h"
 #include "profile_support.h"
-#include "store/frontend.h"
+#include "base/hooks.h"
 #include "store/profile.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "store/frontend.h"
+#include "base/hooks.h"
 #include "tests/support/files.h"
 #include "tests/support/screen.h"
 #include "tv/files.h"

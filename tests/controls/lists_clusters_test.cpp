@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "base/modified.h"
 #include "controls/clusters.h"
-#include "store/modified.h"
 #include "tests/support/screen.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "base/hooks.h"
+#include "base/modified.h"
 #include "controls/clusters.h"
 #include "controls/listviews.h"
 #include "controls/notebook.h"
-#include "store/frontend.h"
-#include "store/modified.h"
 #include "store/profile.h"
 #include "store/save/save.h"
 #include "store/writer.h"

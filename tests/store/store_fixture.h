@@ -2,8 +2,8 @@
 // it so that no lookup reaches the real home folder, and a recording error box.
 #pragma once
 
-#include "store/frontend.h"
-#include "store/startup.h"
+#include "base/hooks.h"
+#include "base/startup.h"
 #include "tests/support/files.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
+#include "base/startup.h"
 #include "store/console.h"
-#include "store/startup.h"
 #include "store/userfiles.h"
 
 #include "tests/support/files.h"

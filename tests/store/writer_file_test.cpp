@@ -1,11 +1,11 @@
 // The profile writer on disk: byte-exact results of the test driver on the
 // fixtures, the merge of equal records, and saves that fail or are cut off.
-#include "store/frontend.h"
+#include "base/hooks.h"
+#include "base/startup.h"
 #include "store/ini.h"
 #include "store/profile.h"
 #include "store/reader.h"
 #include "store/save/save.h"
-#include "store/startup.h"
 #include "store/writer.h"
 
 #include "tests/support/files.h"

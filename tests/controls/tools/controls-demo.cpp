@@ -8,7 +8,7 @@
 #include <string>
 
 #include "demo_book.h"
-#include "store/modified.h"
+#include "base/modified.h"
 #include "tv/drawbuf.h"
 #include "tv/ncterm.h"
 #include "tv/program.h"

@@ -10,10 +10,10 @@
 #include <cstring>
 #include <string>
 
+#include "base/hooks.h"
 #include "controls/dirdialog.h"
 #include "controls/filedialog.h"
 #include "controls/viewer.h"
-#include "store/frontend.h"
 #include "tv/msgbox.h"
 #include "tv/ncterm.h"
 #include "tv/program.h"

@@ -2,7 +2,7 @@
 //   prf-roundtrip IN OUT          defaults, load IN, save to OUT as a new file
 //   prf-roundtrip --in-place FILE load FILE and save it back onto itself
 // Exit status 0 when the save returned 0, 1 when it did not, 2 on bad usage.
-#include "store/frontend.h"
+#include "base/hooks.h"
 #include "store/profile.h"
 #include "store/reader.h"
 #include "store/writer.h"

@@ -1,8 +1,9 @@
-// The two places where the settings store calls back into the front end:
-// errorBox, which reports a failure to the user, and getSettingsData, which
-// collects the settings pages' values into ProfileSettings before a save.
+// The calls up into the front end that the layers below it make: errorBox,
+// which reports a failure to the user (from the store and the controls), and
+// getSettingsData, which collects the settings pages' values into
+// ProfileSettings before the store saves.
 //
-// The store owns the functions; the front end plugs in what they do
+// This layer owns the functions; the front end plugs in what they do
 // (a message box, the pages' transfer), and tests plug in recording ones.
 #pragma once
 

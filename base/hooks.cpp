@@ -1,4 +1,4 @@
-#include "store/frontend.h"
+#include "base/hooks.h"
 
 #include <cstdarg>
 #include <cstdio>

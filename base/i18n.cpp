@@ -1,4 +1,4 @@
-#include "store/i18n.h"
+#include "base/i18n.h"
 
 std::string fillIn(const char* translated, std::string_view placeholder, std::string_view value) {
     std::string text = translated ? translated : "";

@@ -1,4 +1,4 @@
-#include "store/startup.h"
+#include "base/startup.h"
 
 std::string programName;
 std::string startDir;
