@@ -154,7 +154,7 @@ void TNotebook::handleEvent(TEvent& event) {
                                             [this](int i) { return pages[i].title; });
         switch (k.action) {
         case SelectionKey::move:
-        case SelectionKey::hotKey:
+        case SelectionKey::hotKeyPress:
             focusTab(k.index);
             movedTo(sel);
             break;
