@@ -137,13 +137,13 @@ TProperty::TProperty(TView* /*owner*/, const TRect& bounds, const char* aTitle) 
     actions->insert(new TLabel(TRect(38, 3, 72, 4), tr("If disinfection impossible:"), c.disinfImpossibleRadio));
     propertyNotebook->addPage(actions, tr(" Ac~t~ions "));
 
-    TPanel* options = new TPanel(pageRect, tr(" ~O~ptions "), 2);
-    options->insert(c.optionChecks = checkBoxes(TRect(1, 3, 37, 16), {{"~W~arning", 0x1028},
-                                                                      {"~C~ode analyser", 0x1029},
-                                                                      {"~R~edundant scan", 0x102A},
-                                                                      {"Scan sub~d~irectories", 0x102B},
-                                                                      {"Cross files~y~stems", 0x102C}}));
-    propertyNotebook->addPage(options, tr(" ~O~ptions "));
+    TPanel* optionsPage = new TPanel(pageRect, tr(" ~O~ptions "), 2);
+    optionsPage->insert(c.optionChecks = checkBoxes(TRect(1, 3, 37, 16), {{"~W~arning", 0x1028},
+                                                                          {"~C~ode analyser", 0x1029},
+                                                                          {"~R~edundant scan", 0x102A},
+                                                                          {"Scan sub~d~irectories", 0x102B},
+                                                                          {"Cross files~y~stems", 0x102C}}));
+    propertyNotebook->addPage(optionsPage, tr(" ~O~ptions "));
 
     insert(propertyNotebook);
     if (currentObject) setRecordData(currentObject);

@@ -33,8 +33,8 @@ TShow::TShow(const TRect& bounds) : TWindowInit(&TDialog::initFrame), TDialog(bo
     accept->select();
 }
 
-void TShow::setFlags(int flags) {
-    ushort marks = ushort(flags & showFlagsMask);
+void TShow::setFlags(int aFlags) {
+    ushort marks = ushort(aFlags & showFlagsMask);
     showChecks->setData(&marks);
 }
 

@@ -14,7 +14,9 @@ class TView;
 
 // The controls of the pages that stand for profile values, in the order
 // both transfers visit them (pages Options, Report, ActionWith, Customize,
-// Mail).
+// Mail). Each is named as the control's pointer in pages.h; the namespace
+// keeps gcc from taking the names for shadows of those pointers.
+namespace pagecontrols {
 enum class PageControl : int {
     symlinksRadio,
     optScanChecks,
@@ -45,6 +47,8 @@ enum class PageControl : int {
     mailCcInput,
     count
 };
+}  // namespace pagecontrols
+using pagecontrols::PageControl;
 constexpr int pageControlCount = static_cast<int>(PageControl::count);
 
 // The longest text an input line takes; 0 for the lists, whose value is a

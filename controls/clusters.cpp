@@ -27,13 +27,13 @@ TClusterList::TClusterList(const TRect& bounds, short aRowStep, const char* aMar
     showCursor();
 }
 
-void TClusterList::addItemText(const char* text, ushort helpCtx, int flag, ushort extraRows) {
+void TClusterList::addItemText(const char* text, ushort aHelpCtx, int flag, ushort extraRows) {
     if (count >= maxClusterItems) return;
     TClusterItem& item = items[count];
     item.text = text ? text : "";
     // The text is cut to the room right of the marker ("~" marks counted).
     if (size.x > 5 && item.text.size() > size_t(size.x - 5)) item.text.resize(size_t(size.x - 5));
-    item.helpCtx = helpCtx;
+    item.helpCtx = aHelpCtx;
     item.flag = flag;
     item.extraRows = extraRows;
     ++count;
@@ -116,7 +116,7 @@ void TClusterList::handleEvent(TEvent& event) {
             sel = k.index;
             movedTo(sel);
             break;
-        case SelectionKey::hotKey:
+        case SelectionKey::hotKeyPress:
             select();
             sel = k.index;
             movedTo(sel);
@@ -142,8 +142,8 @@ void TClusterList::handleEvent(TEvent& event) {
 TCheckBox::TCheckBox(const TRect& bounds, int aReserved, short aRowStep)
     : TClusterList(bounds, aRowStep, " [ ] ", 'X', false), reserved(aReserved) {}
 
-void TCheckBox::addItem(const char* text, ushort helpCtx, int flag, ushort extraRows) {
-    addItemText(text, helpCtx, flag, extraRows);
+void TCheckBox::addItem(const char* text, ushort aHelpCtx, int flag, ushort extraRows) {
+    addItemText(text, aHelpCtx, flag, extraRows);
 }
 
 bool TCheckBox::mark(int i) { return i >= 0 && i < 16 && (value & (1u << i)) != 0; }
@@ -167,7 +167,7 @@ int TCheckBox::findSel(TPoint p) {
 TRadioBattons::TRadioBattons(const TRect& bounds, short aRowStep)
     : TClusterList(bounds, aRowStep, " ( ) ", 'o', true) {}
 
-void TRadioBattons::addItem(const char* text, ushort helpCtx, int flag) { addItemText(text, helpCtx, flag, 0); }
+void TRadioBattons::addItem(const char* text, ushort aHelpCtx, int flag) { addItemText(text, aHelpCtx, flag, 0); }
 
 bool TRadioBattons::mark(int i) { return i == value; }
 

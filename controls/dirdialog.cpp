@@ -158,10 +158,10 @@ void TDirListBoxs::handleEvent(TEvent& event) {
 
 // ---- TChDirDialogs ----
 
-TChDirDialogs::TChDirDialogs(const char* title, ushort options, uchar histId)
-    : TWindowInit(&TWindow::initFrame), TDialog(TRect(16, 2, 66, 20), title), dirInput(nullptr),
+TChDirDialogs::TChDirDialogs(const char* aTitle, ushort aOptions, uchar histId)
+    : TWindowInit(&TWindow::initFrame), TDialog(TRect(16, 2, 66, 20), aTitle), dirInput(nullptr),
       dirList(nullptr), okButton(nullptr) {
-    this->options |= ofCentered;
+    options |= ofCentered;
     dirInput = new TInputLine(TRect(3, 3, 43, 4), maxDirInput);
     insert(dirInput);
     insert(new TLabel(TRect(2, 2, 19, 3), tr(fileDialogTexts.dirName), dirInput));
@@ -175,7 +175,7 @@ TChDirDialogs::TChDirDialogs(const char* title, ushort options, uchar histId)
     insert(okButton);
     insert(new TButton(TRect(35, 9, 47, 11), tr(fileDialogTexts.cancel), cmCancel, bfNormal));
     insert(new TButton(TRect(35, 12, 47, 14), tr(fileDialogTexts.revert), cmRevert, bfNormal));
-    if ((options & cdNoLoadDir) == 0)
+    if ((aOptions & cdNoLoadDir) == 0)
         setUpDialog();
     selectNext(False);
 }

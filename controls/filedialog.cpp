@@ -100,8 +100,8 @@ void TFileLists::handleEvent(TEvent& event) {
     TSortedListBox::handleEvent(event);
 }
 
-void TFileLists::readDirectory(const std::string& dir, const std::string& wildCard) {
-    readDirectory(dir + wildCard);
+void TFileLists::readDirectory(const std::string& folder, const std::string& wildCard) {
+    readDirectory(folder + wildCard);
 }
 
 void TFileLists::readDirectory(const std::string& aPattern) {
@@ -187,11 +187,11 @@ TSearchRec* TFileLists::examined(TSearchRec* r) {
 
 // ---- TFileDialogs ----
 
-TFileDialogs::TFileDialogs(const char* aWildCard, const char* title, const char* inputName, ushort options,
+TFileDialogs::TFileDialogs(const char* aWildCard, const char* aTitle, const char* inputName, ushort aOptions,
                            uchar histId)
-    : TWindowInit(&TWindow::initFrame), TDialog(TRect(15, 1, 66, 20), title), fileName(nullptr),
+    : TWindowInit(&TWindow::initFrame), TDialog(TRect(15, 1, 66, 20), aTitle), fileName(nullptr),
       fileList(nullptr) {
-    this->options |= ofCentered;
+    options |= ofCentered;
     wildCard.assign(aWildCard ? aWildCard : "", 0, MAXPATH - 1);
 
     fileName = new TFileInputLine(TRect(3, 3, 44, 4), MAXPATH - 1);
@@ -208,20 +208,20 @@ TFileDialogs::TFileDialogs(const char* aWildCard, const char* title, const char*
 
     // Only the buttons that exist take a slot, from the top.
     int slot = 0;
-    auto button = [&](const char* text, ushort command, ushort flags) {
+    auto button = [&](const char* text, ushort command, ushort buttonFlags) {
         const int y = 6 + 3 * slot++;
-        insert(new TButton(TRect(35, y, 48, y + 2), text, command, flags));
+        insert(new TButton(TRect(35, y, 48, y + 2), text, command, buttonFlags));
     };
-    if (options & fdOpenButton)
+    if (aOptions & fdOpenButton)
         button(tr("~O~pen"), cmFileOpen, bfDefault);
-    if (options & fdSaveButton)
-        button(tr("~S~ave"), cmFileOpen, (options & fdOpenButton) ? bfNormal : bfDefault);
+    if (aOptions & fdSaveButton)
+        button(tr("~S~ave"), cmFileOpen, (aOptions & fdOpenButton) ? bfNormal : bfDefault);
     button(tr(fileDialogTexts.cancel), cmCancel, bfNormal);
-    if (options & fdHelpButton)
+    if (aOptions & fdHelpButton)
         button(fileDialogTexts.help, cmHelp, bfNormal);
 
     selectNext(False);
-    if ((options & fdNoLoadDir) == 0)
+    if ((aOptions & fdNoLoadDir) == 0)
         readDirectory();
 }
 

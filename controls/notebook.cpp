@@ -141,7 +141,7 @@ void TNotebook::handleEvent(TEvent& event) {
                                             [this](int i) { return pages[i].title; });
         switch (k.action) {
         case SelectionKey::move:
-        case SelectionKey::hotKey:
+        case SelectionKey::hotKeyPress:
             focusTab(k.index);
             movedTo(sel);
             break;

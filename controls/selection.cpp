@@ -20,7 +20,7 @@ SelectionKey selectionKey(const TEvent& event, int sel, int count, bool focused,
         break;
     }
     for (int i = 0; i < count; ++i)
-        if (hotKeyMatches(event, hotKey(itemText(i)), letterAlone)) return {SelectionKey::hotKey, i};
+        if (hotKeyMatches(event, hotKey(itemText(i)), letterAlone)) return {SelectionKey::hotKeyPress, i};
     if (event.keyDown.charScan.charCode == ' ' && focused) k.action = SelectionKey::space;
     return k;
 }

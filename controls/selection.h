@@ -20,7 +20,7 @@ inline bool hasKeyFocus(const TView* v) { return (v->state & (sfFocused | sfSele
 // key (Alt plus its letter; the letter alone when letterAlone), or press the
 // focused item (Space, only while focused).
 struct SelectionKey {
-    enum Action { none, move, hotKey, space } action = none;
+    enum Action { none, move, hotKeyPress, space } action = none;
     int index = -1;  // the item moved to or picked by its hot key
 };
 SelectionKey selectionKey(const TEvent& event, int sel, int count, bool focused, bool letterAlone,

@@ -471,8 +471,8 @@ Boolean TViewer::cursorVisible() const {
 
 // ---- cursor, scrolling and updates ----
 
-void TViewer::setCurPtr(size_t p, uchar selectMode) {
-    if ((selectMode & smDouble) != 0)
+void TViewer::setCurPtr(size_t p, uchar mode) {
+    if ((mode & smDouble) != 0)
         p = nextLine(p);
     p = std::min(p, bufLen);
     // The line number at the two ends is known; elsewhere only the lines
@@ -564,11 +564,11 @@ void TViewer::formatLine(TScreenCell* cells, size_t p, int firstColumn, int w, u
         const char c = buffer[p];
         if (c == '\n')
             break;
-        const long long next = nextColumn(col, c);
+        const long long nextCol = nextColumn(col, c);
         const uchar shown = c == '\t' ? ' ' : shownByte(c);
-        for (long long x = std::max(col, (long long)firstColumn); x < next && x < last; ++x)
+        for (long long x = std::max(col, (long long)firstColumn); x < nextCol && x < last; ++x)
             cells[x - firstColumn] = attr | shown;
-        col = next;
+        col = nextCol;
     }
     for (long long x = std::max(col, (long long)firstColumn); x < last; ++x)
         cells[x - firstColumn] = attr | ' ';
@@ -640,12 +640,12 @@ void TViewer::handleEvent(TEvent& event) {
     const Boolean center = !cursorVisible();
     switch (event.what) {
     case evMouseDown: {
-        const uchar selectMode = (event.mouse.eventFlags & meDoubleClick) != 0 ? smDouble : 0;
+        const uchar mode = (event.mouse.eventFlags & meDoubleClick) != 0 ? smDouble : 0;
         // The cursor follows the mouse while the button is held; the view
         // itself does not scroll.
         do {
             lock();
-            setCurPtr(getMousePtr(event.mouse.where), selectMode);
+            setCurPtr(getMousePtr(event.mouse.where), mode);
             unlock();
         } while (mouseEvent(event, evMouseMove | evMouseAuto));
         clearEvent(event);

@@ -31,12 +31,12 @@ int findTempDir(std::size_t bound, std::string& buffer, const char* firstFolder,
         source = secondFolder;
     } else if (!buffer.empty() && exists(buffer)) {
         return static_cast<int>(buffer.size());
-    } else if (const char* v = std::getenv("TEMP")) {
-        source = v;
-    } else if (const char* v = std::getenv("TMP")) {
-        source = v;
-    } else if (const char* v = std::getenv("HOME")) {
-        source = v;
+    } else if (const char* temp = std::getenv("TEMP")) {
+        source = temp;
+    } else if (const char* tmp = std::getenv("TMP")) {
+        source = tmp;
+    } else if (const char* home = std::getenv("HOME")) {
+        source = home;
     } else {
         return 0;
     }

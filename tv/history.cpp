@@ -78,8 +78,8 @@ THistoryWindow::THistoryWindow(const TRect& bounds, ushort historyId)
 }
 
 TPalette& THistoryWindow::getPalette() const {
-    static TPalette palette(cpHistoryWindow, sizeof(cpHistoryWindow) - 1);
-    return palette;
+    static TPalette historyPalette(cpHistoryWindow, sizeof(cpHistoryWindow) - 1);
+    return historyPalette;
 }
 
 void THistoryWindow::getSelection(char* dest, int maxLen) {

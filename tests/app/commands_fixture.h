@@ -52,8 +52,8 @@ protected:
         scanRequested = 0;
     }
     std::string cwd() {
-        char here[4096];
-        return ::getcwd(here, sizeof here) ? std::string(here) : std::string();
+        char buffer[4096];
+        return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
     }
     bool shows(const std::string& text) { return term->screenText().find(text) != std::string::npos; }
 

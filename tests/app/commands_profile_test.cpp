@@ -105,9 +105,9 @@ TEST_F(ProfileCommands, SaveDefaultWritesDefaultProfileFromTheStartUpFolder) {
     EXPECT_TRUE(exists(dir / "defUnix.prf"));
     EXPECT_FALSE(exists(dir / "elsewhere/defUnix.prf"));
     EXPECT_EQ(settingsModified, 0);
-    char here[4096];
-    ASSERT_NE(::getcwd(here, sizeof here), nullptr);
-    EXPECT_EQ(std::string(here) + "/", startDir);
+    char current[4096];
+    ASSERT_NE(::getcwd(current, sizeof current), nullptr);
+    EXPECT_EQ(std::string(current) + "/", startDir);
 }
 
 TEST_F(ProfileCommands, ScanNowWritesAndRequestsTheQuitThenASecondOneOnlyWithdrawsIt) {

@@ -41,7 +41,7 @@ protected:
     }
 
     // The settings of the profile file, loaded over the defaults.
-    Settings load(const std::string& path) {
+    SettingList load(const std::string& path) {
         setProfileDefaults();
         std::string name = path;
         loadProfile(name, 4096);
@@ -53,7 +53,7 @@ protected:
     std::string roundTrip(unsigned seed) {
         const std::string file = box.work + "/session.prf";
         std::ofstream(file, std::ios::binary | std::ios::trunc) << randomProfile(seed, box.root + "/temp").text;
-        const Settings loaded = load(file);
+        const SettingList loaded = load(file);
         term->run(tezvorelPath() + " -SS=session.prf");
         bool started = term->waitUntil([](const std::vector<std::string>& rows) {
             return !rows.empty() && rows[0].size() >= 79 && matchesShape(rows[0].substr(71, 8), "##:##:##");
@@ -64,7 +64,7 @@ protected:
         term->keys({"Enter"});
         int status = term->exitStatus();
         if (status != 1) return "Scan now ended with " + std::to_string(status) + ":\n" + term->screenText();
-        const Settings again = load(file);
+        const SettingList again = load(file);
         std::string d = firstDifference(expectedAfterSave(loaded, defaults, SaveKind::fresh), again);
         if (d.empty()) d = numberTextDifference(readAll(file), again);
         return d;
@@ -72,7 +72,7 @@ protected:
 
     Sandbox box;
     std::unique_ptr<TmuxTerminal> term;
-    Settings defaults;
+    SettingList defaults;
 };
 
 TEST_F(ScanNowUntouched, EveryRandomProfileComesBackAsItWasLoaded) {

@@ -37,7 +37,7 @@ const KeyDescriptor& namesKey(Dialect dialect) {
 // Makes one random profile.
 class ProfileMaker {
 public:
-    ProfileMaker(unsigned seed, const std::string& folder) : rng(seed), folder(folder) {}
+    ProfileMaker(unsigned seed, const std::string& profileFolder) : rng(seed), folder(profileFolder) {}
 
     RandomProfile make() {
         nulBytes = oneIn(8);
@@ -453,8 +453,8 @@ std::string printable(const std::string& text) {
     return p + "\" (" + std::to_string(text.size()) + " bytes)";
 }
 
-Settings currentSettings() {
-    Settings settings;
+SettingList currentSettings() {
+    SettingList settings;
     const KeyContext whole{nullptr, objectList, &ProfileSettings};
     for (const KeyDescriptor& k : profileKeys())
         if (k.dialect == Dialect::New && k.owner != KeyOwner::Record)
@@ -473,8 +473,8 @@ Settings currentSettings() {
     return settings;
 }
 
-Settings defaultSettings() {
-    Settings settings;
+SettingList defaultSettings() {
+    SettingList settings;
     ObjectRecord record;
     const KeyContext context{&record, &record, &ProfileSettings};
     for (const KeyDescriptor& k : profileKeys())
@@ -483,13 +483,13 @@ Settings defaultSettings() {
     return settings;
 }
 
-Settings expectedAfterSave(const Settings& loaded, const Settings& defaults, SaveKind kind) {
+SettingList expectedAfterSave(const SettingList& loaded, const SettingList& defaults, SaveKind kind) {
     auto defaultOf = [&](const KeyDescriptor* key) {
         for (const Setting& d : defaults)
             if (d.key == key) return d.value;
         return std::string("?");
     };
-    Settings expected = loaded;
+    SettingList expected = loaded;
     for (Setting& s : expected) {
         const std::string key = s.key->key;
         if (key == "Symlinks" && s.value == "3") s.value = "1";
@@ -500,7 +500,7 @@ Settings expectedAfterSave(const Settings& loaded, const Settings& defaults, Sav
     return expected;
 }
 
-std::string firstDifference(const Settings& expected, const Settings& actual) {
+std::string firstDifference(const SettingList& expected, const SettingList& actual) {
     std::map<std::pair<std::string, const KeyDescriptor*>, const Setting*> found;
     std::set<std::string> places;
     for (const Setting& s : actual) {
@@ -524,7 +524,7 @@ std::string firstDifference(const Settings& expected, const Settings& actual) {
     return {};
 }
 
-std::string numberTextDifference(const std::string& savedText, const Settings& readBack) {
+std::string numberTextDifference(const std::string& savedText, const SettingList& readBack) {
     // The last value of every key of every section, names in any letter case.
     std::map<std::string, std::map<std::string, std::string>> values;
     std::string section;
@@ -548,10 +548,10 @@ std::string numberTextDifference(const std::string& savedText, const Settings& r
         const KeyDescriptor& k = *s.key;
         if (k.owner == KeyOwner::Record) continue;
         if (k.kind != KeyKind::Decimal && k.kind != KeyKind::FileMode) continue;
-        std::string section = "[" + std::string(k.section) + "]", key = k.key;
-        for (char& c : section) c = char(std::tolower(static_cast<unsigned char>(c)));
+        std::string keySection = "[" + std::string(k.section) + "]", key = k.key;
+        for (char& c : keySection) c = char(std::tolower(static_cast<unsigned char>(c)));
         for (char& c : key) c = char(std::tolower(static_cast<unsigned char>(c)));
-        auto sec = values.find(section);
+        auto sec = values.find(keySection);
         if (sec == values.end() || !sec->second.count(key)) return s.where + " " + k.key + " is not in the saved file";
         const std::string& text = sec->second[key];
         long long number;

@@ -27,31 +27,31 @@ struct Setting {
     const KeyDescriptor* key;
     std::string value;  // printable
 };
-using Settings = std::vector<Setting>;
+using SettingList = std::vector<Setting>;
 
 // The settings of the profile in memory: every key of the whole-profile
 // sections, then for every location (in name order) its kind and every
 // key of its record.
-Settings currentSettings();
+SettingList currentSettings();
 
 // The default of every key (record keys from a new record). Call while the
 // profile holds its defaults.
-Settings defaultSettings();
+SettingList defaultSettings();
 
 enum class SaveKind { fresh, inPlace };  // a new file (Scan now) or the loaded file itself
 
 // The settings a save of a profile loaded as loaded must give, once read
 // back: loaded with the changes the system makes on purpose.
-Settings expectedAfterSave(const Settings& loaded, const Settings& defaults, SaveKind kind);
+SettingList expectedAfterSave(const SettingList& loaded, const SettingList& defaults, SaveKind kind);
 
 // The first setting of expected that actual does not hold (a value, a
 // location missing or added), described with both values; empty when none.
-std::string firstDifference(const Settings& expected, const Settings& actual);
+std::string firstDifference(const SettingList& expected, const SettingList& actual);
 
 // A number key of the saved text whose value text does not stand for the
 // number that was read back (as -1 written as its 32-bit pattern);
 // empty when none.
-std::string numberTextDifference(const std::string& savedText, const Settings& readBack);
+std::string numberTextDifference(const std::string& savedText, const SettingList& readBack);
 
 // The first of kept that the saved text no longer holds in that order
 // (lines taken between CR and LF bytes); empty when all are there.

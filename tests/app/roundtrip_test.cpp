@@ -65,7 +65,7 @@ protected:
         boxes.clear();
         loadChosenProfile(loadedPath);
         app->redraw();
-        const Settings loaded = currentSettings();
+        const SettingList loaded = currentSettings();
 
         // Every page by its tab's hot key, the Location page last.
         const std::pair<ushort, int> pages[] = {{kbAltO, 1}, {kbAltR, 2}, {kbAltW, 3},
@@ -116,7 +116,7 @@ protected:
         const std::string saved = readFile(savedPath);
 
         loadChosenProfile(savedPath);
-        const Settings again = currentSettings();
+        const SettingList again = currentSettings();
         std::string d = firstDifference(expectedAfterSave(loaded, defaults, kind), again);
         if (d.empty()) d = numberTextDifference(saved, again);
         if (d.empty() && kind == SaveKind::inPlace) d = missingKeptLine(saved, profile.keptLines);
@@ -125,7 +125,7 @@ protected:
         return d;
     }
 
-    Settings defaults;
+    SettingList defaults;
 };
 
 TEST(RoundTrip, TheKeysNeverWrittenAreThoseListedAsChangedOnPurpose) {

@@ -19,7 +19,7 @@ char* dupStr(const char* s) {
 
 class RecordingCollection : public TCollection {
 public:
-    RecordingCollection(ccIndex limit, ccIndex delta) : TNSCollection(limit, delta), TCollection(limit, delta) {}
+    RecordingCollection(ccIndex aLimit, ccIndex aDelta) : TNSCollection(aLimit, aDelta), TCollection(aLimit, aDelta) {}
     void error(ccIndex code, ccIndex info) override { errors.push_back({code, info}); }
     std::vector<std::pair<ccIndex, ccIndex>> errors;
 };
