@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "program_support.h"
 #include "store/profile.h"
@@ -20,13 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 bool showsText(const std::vector<std::string>& rows, const std::string& text) {
     for (const auto& r : rows)
         if (r.find(text) != std::string::npos) return true;
@@ -36,7 +28,7 @@ bool showsText(const std::vector<std::string>& rows, const std::string& text) {
 // What the writer makes of the profile in file, read afresh and then
 // changed: a new file (fresh) or file itself rewritten.
 std::string expectedProfile(const std::string& file, const std::function<void()>& change, bool fresh) {
-    std::string old = readAll(file);
+    std::string old = filetest::readFile(file);
     setProfileDefaults();
     std::string name = file;
     loadProfile(name, 4096);
@@ -138,7 +130,7 @@ protected:
 TEST_F(Session, ScanNowIntoAReadOnlyPlaceShowsTheErrorAndDoesNotQuit) {
     std::string file = box.work + "/session.prf";
     fs::copy_file(box.work + "/defUnix.prf", file);
-    std::string before = readAll(file);
+    std::string before = filetest::readFile(file);
     start("-SS=session.prf", readOnlyPrefix(file));
     term->keys({"M-s"});
     waitFor("Scan now");
@@ -150,7 +142,7 @@ TEST_F(Session, ScanNowIntoAReadOnlyPlaceShowsTheErrorAndDoesNotQuit) {
     EXPECT_TRUE(term->waitForText("Scan"));  // still running: the menu line is there
     term->keys({"M-x"});
     EXPECT_EQ(term->exitStatus(), 0) << term->screenText();
-    EXPECT_EQ(readAll(file), before);
+    EXPECT_EQ(filetest::readFile(file), before);
     ::chmod(box.work.c_str(), 0755);
 }
 
@@ -225,7 +217,7 @@ TEST_F(Session, AWholeSessionEndsWithScanNowAndTheScanFileHoldsExactlyTheEditedP
     waitFor("Quit program without saving?");
     term->keys({"y"});
     EXPECT_EQ(term->exitStatus(), 1) << term->screenText();
-    EXPECT_EQ(readAll(file), expected);
+    EXPECT_EQ(filetest::readFile(file), expected);
 }
 
 TEST_F(Session, SaveAsOntoAnExistingFileAnsweredNoLeavesItAndExitStillAsks) {
@@ -238,7 +230,7 @@ TEST_F(Session, SaveAsOntoAnExistingFileAnsweredNoLeavesItAndExitStillAsks) {
     waitFor("Profile exist. Overwrite it?");
     term->keys({"n"});
     waitGone("Profile exist.");
-    EXPECT_EQ(readAll(box.work + "/keep.prf"), "[Options]\r\nSound=Yes\r\n");
+    EXPECT_EQ(filetest::readFile(box.work + "/keep.prf"), "[Options]\r\nSound=Yes\r\n");
     EXPECT_TRUE(exitAsks());
     EXPECT_EQ(term->exitStatus(), 0);
 }
@@ -261,21 +253,21 @@ TEST_F(Session, SaveAsDefaultWritesBackTheProfileLoadedFromTheUsersFolder) {
     fs::create_directories(box.home + "/.RUX");
     std::string mine = box.home + "/.RUX/defUnix.prf";
     std::ofstream(mine, std::ios::binary) << "[Object]\r\nNames=*/home/mine\r\n[Options]\r\nScanSubDirAtEnd=No\r\n";
-    std::string shared = readAll(box.work + "/defUnix.prf");
+    std::string shared = filetest::readFile(box.work + "/defUnix.prf");
     std::string expected = expectedProfile(mine, [] { ProfileSettings.ScanSubDirAtEnd = 1; }, false);
     start("");
     waitFor("+ /home/mine");
     scanSubfoldersAtEnd();
     fileMenu("s", "Settings");
-    term->waitUntil([&](const std::vector<std::string>&) { return readAll(mine) == expected; });
-    EXPECT_EQ(readAll(mine), expected);
-    EXPECT_EQ(readAll(box.work + "/defUnix.prf"), shared);
+    term->waitUntil([&](const std::vector<std::string>&) { return filetest::readFile(mine) == expected; });
+    EXPECT_EQ(filetest::readFile(mine), expected);
+    EXPECT_EQ(filetest::readFile(box.work + "/defUnix.prf"), shared);
     EXPECT_FALSE(exitAsks());
     EXPECT_EQ(term->exitStatus(), 0);
 }
 
 TEST_F(Session, ASaveIntoAReadOnlyFolderShowsTheErrorChangesNoFileAndExitStillAsks) {
-    std::string before = readAll(box.work + "/defUnix.prf");
+    std::string before = filetest::readFile(box.work + "/defUnix.prf");
     start("", readOnlyPrefix(box.work + "/defUnix.prf"));
     scanSubfoldersAtEnd();
     // Save As: the file dialog itself refuses a name that cannot be created.
@@ -293,7 +285,7 @@ TEST_F(Session, ASaveIntoAReadOnlyFolderShowsTheErrorChangesNoFileAndExitStillAs
     waitFor("Cannot open or create file");
     term->keys({"Enter"});
     waitGone("Cannot open or create file");
-    EXPECT_EQ(readAll(box.work + "/defUnix.prf"), before);
+    EXPECT_EQ(filetest::readFile(box.work + "/defUnix.prf"), before);
     EXPECT_TRUE(exitAsks());
     EXPECT_EQ(term->exitStatus(), 0);
     ::chmod(box.work.c_str(), 0755);

@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "program_support.h"
 #include "roundtrip_support.h"
@@ -17,13 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class ScanNowUntouched : public ::testing::Test {
 protected:
@@ -66,7 +58,7 @@ protected:
         if (status != 1) return "Scan now ended with " + std::to_string(status) + ":\n" + term->screenText();
         const SettingList again = load(file);
         std::string d = firstDifference(expectedAfterSave(loaded, defaults, SaveKind::fresh), again);
-        if (d.empty()) d = numberTextDifference(readAll(file), again);
+        if (d.empty()) d = numberTextDifference(filetest::readFile(file), again);
         return d;
     }
 
