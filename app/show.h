@@ -22,8 +22,8 @@ public:
     // focused control leaves them.
     void handleEvent(TEvent& event) override;
 
-    // The marks = bits 0-6 of flags.
-    void setFlags(int flags);
+    // The marks = bits 0-6 of aFlags.
+    void setFlags(int aFlags);
     // The marks as a mask: bits 0-6 of showFlags are set or cleared one by
     // one from it (higher bits untouched); also stored into *out when given.
     ushort getFlags(int* out);

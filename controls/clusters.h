@@ -56,7 +56,7 @@ public:
 
 protected:
     TClusterList(const TRect& bounds, short aRowStep, const char* aMarker, char aMarkChar, bool aNeedsSelectable);
-    void addItemText(const char* text, ushort helpCtx, int flag, ushort extraRows);
+    void addItemText(const char* text, ushort aHelpCtx, int flag, ushort extraRows);
 
 private:
     const char* marker;  // " [ ] " or " ( ) "
@@ -67,8 +67,8 @@ private:
 class TCheckBox : public TClusterList {
 public:
     // reserved is stored and not read (callers pass 0).
-    TCheckBox(const TRect& bounds, int reserved, short rowStep);
-    void addItem(const char* text, ushort helpCtx, int flag, ushort extraRows);
+    TCheckBox(const TRect& bounds, int aReserved, short aRowStep);
+    void addItem(const char* text, ushort aHelpCtx, int flag, ushort extraRows);
 
     bool mark(int i) override;
     void press(int i) override;  // toggles bit i (items 0..15) and sets settingsModified
@@ -80,8 +80,8 @@ public:
 
 class TRadioBattons : public TClusterList {
 public:
-    TRadioBattons(const TRect& bounds, short rowStep);
-    void addItem(const char* text, ushort helpCtx, int flag);
+    TRadioBattons(const TRect& bounds, short aRowStep);
+    void addItem(const char* text, ushort aHelpCtx, int flag);
 
     bool mark(int i) override;
     void press(int i) override;    // chooses item i (settingsModified unchanged)

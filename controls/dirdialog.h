@@ -47,7 +47,7 @@ private:
 
 class TChDirDialogs : public TDialog {
 public:
-    TChDirDialogs(const char* title, ushort options, uchar histId);
+    TChDirDialogs(const char* aTitle, ushort aOptions, uchar histId);
 
     // The tree and the input show the working folder.
     void setUpDialog();

@@ -44,12 +44,12 @@ public:
     // dest holds maxLen + 2 bytes.
     void getText(char* dest, int item, int maxLen) override;
 
-    // Lists dir + wildCard.
-    void readDirectory(const std::string& dir, const std::string& wildCard);
+    // Lists folder + wildCard.
+    void readDirectory(const std::string& folder, const std::string& wildCard);
     // Lists the files of the pattern's folder that match its last part
     // ("*" appended when it has no "*" or "?"), then the folder's subfolders
     // and "..". Only the last part is a pattern: the folder is taken as it is.
-    void readDirectory(const std::string& pattern);
+    void readDirectory(const std::string& aPattern);
 
     TFileCollection* list() { return static_cast<TFileCollection*>(items); }
     // r with its size and time filled in from its file when they are not yet.
@@ -63,7 +63,7 @@ protected:
 
 class TFileDialogs : public TDialog, public TWildCardOwner {
 public:
-    TFileDialogs(const char* aWildCard, const char* title, const char* inputName, ushort options, uchar histId);
+    TFileDialogs(const char* aWildCard, const char* aTitle, const char* inputName, ushort aOptions, uchar histId);
 
     // The input's name, trimmed, made absolute from the listed folder.
     std::string getFileName();

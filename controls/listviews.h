@@ -37,10 +37,10 @@ public:
     // The name of entry index cut to maxLen characters, NUL-terminated
     // (dest holds maxLen + 1 bytes); empty when there is no such entry.
     virtual void getText(char* dest, short index, short maxLen);
-    // Focuses entry i and scrolls the columns so that it is shown.
-    virtual void focusItem(short i);
-    // focusItem with i clamped into the entries; nothing while there are none.
-    virtual void focusItemNum(short i);
+    // Focuses the entry and scrolls the columns so that it is shown.
+    virtual void focusItem(short item);
+    // focusItem with item clamped into the entries; nothing while there are none.
+    virtual void focusItemNum(short item);
     // Plain -> selected -> excluded -> plain for entry i; sets settingsModified.
     virtual void cycleKind(short i);
 

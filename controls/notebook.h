@@ -63,7 +63,7 @@ public:
 // tab caption and the controls; Enter presses the page's default button.
 class TPanel : public TGroup {
 public:
-    TPanel(const TRect& bounds, const char* title, ushort index);
+    TPanel(const TRect& bounds, const char* title, ushort aIndex);
 
     virtual void close();
     void sizeLimits(TPoint& min, TPoint& max) override;

@@ -84,7 +84,7 @@ public:
     void unlock();
     void scrollTo(int x, int y);
     void trackCursor(Boolean center);
-    void setCurPtr(size_t p, uchar selectMode);
+    void setCurPtr(size_t p, uchar mode);
     // Reads the first part of the open file into the buffer: at most
     // firstReadSize of the bufSize bytes to hold (what the file holds when it
     // shrank). False (after telling the user) on a read error.

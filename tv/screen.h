@@ -23,7 +23,7 @@ public:
     // Sends what changed to the terminal.
     static void flush();
     // Cells into the screen buffer's terminal (not into the buffer itself).
-    static void putCells(int x, int y, const TScreenCell* cells, int count);
+    static void putCells(int x, int y, const TScreenCell* c, int count);
     static void setCursor(int x, int y, bool visible);
     static void suspend();
     static void resume();
