@@ -20,9 +20,8 @@ std::string_view skipBlanks(std::string_view s) {
 // The key match shared by the parsers: the key (any case), optional blanks,
 // "=". On a match, value is the rest of the line after the "=".
 bool matchKey(const char* key, std::string_view line, std::string_view& value) {
-    std::size_t n = std::strlen(key);
-    return line.size() >= n && equalIgnoringCase(line.substr(0, n), std::string_view(key, n)) &&
-           valueAfterKeyName(line.substr(n), value);
+    const std::string_view k(key);
+    return startsWithIgnoringCase(line, k) && valueAfterKeyName(line.substr(k.size()), value);
 }
 
 // The text a boolean or bit value is judged by: the part before its last blank.
