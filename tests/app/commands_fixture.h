@@ -56,6 +56,13 @@ protected:
         return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
     }
     bool shows(const std::string& text) { return term->screenText().find(text) != std::string::npos; }
+    // The names of the locations, record by record.
+    std::vector<std::string> names() {
+        std::vector<std::string> all;
+        for (ObjectRecord* r = objectList; r; r = r->next)
+            for (ObjectName* n = r->firstName; n; n = n->next) all.push_back(n->name);
+        return all;
+    }
 
     bool withApplication = false;  // set in the derived fixture's constructor
     filetest::TempDir dir;

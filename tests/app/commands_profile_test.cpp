@@ -189,12 +189,6 @@ protected:
             return 0;
         });
     }
-    std::vector<std::string> names() {
-        std::vector<std::string> all;
-        for (ObjectRecord* r = objectList; r; r = r->next)
-            for (ObjectName* n = r->firstName; n; n = n->next) all.push_back(n->name);
-        return all;
-    }
 };
 
 TEST_F(ProfileStarts, SaveDefaultAfterAStartWithAScanFileWritesWhatTheNextStartWithoutItReads) {
