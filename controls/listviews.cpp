@@ -26,10 +26,6 @@ public:
         name_ = name_->next;
         settle();
     }
-    // Moves on n entries (fewer when the entries run out).
-    void skip(int n) {
-        while (n-- > 0 && name_) next();
-    }
 
 private:
     void settle() {
