@@ -51,6 +51,17 @@ public:
     }
 };
 
+// The desktop's extent less the given columns at the left and right and
+// rows at the top and bottom.
+TRect deskTopLess(int left, int top, int right, int bottom) {
+    TRect r = TProgram::deskTop->getExtent();
+    r.a.x += left;
+    r.a.y += top;
+    r.b.x -= right;
+    r.b.y -= bottom;
+    return r;
+}
+
 TFileDialogs* makeLogDialog() {
     return new TFileDialogs("*.*", tr("Log file..."), tr("~L~og file name"), fdOpenButton, 102);
 }
@@ -66,12 +77,7 @@ void viewLog(TProgram& app) {
         return;
     }
     if (logWindow) return;
-    TRect r = TProgram::deskTop->getExtent();
-    r.a.x += 2;
-    r.a.y += 4;
-    r.b.x -= 2;
-    r.b.y -= 1;
-    if (TView* window = app.validView(new TLogWindow(r, name.c_str(), 0))) {
+    if (TView* window = app.validView(new TLogWindow(deskTopLess(2, 4, 2, 1), name.c_str(), 0))) {
         logWindow = static_cast<TViewWindow*>(window);
         TProgram::deskTop->insert(logWindow);
         // The first screen of a large log shows while the rest is read.
@@ -117,12 +123,7 @@ void property(TProgram& app) {
 // in the application itself and stores its marks itself.
 void showing(TProgram& app) {
     if (!showingDialog) {
-        TRect r = TProgram::deskTop->getExtent();
-        r.a.x += 10;
-        r.a.y += 4;
-        r.b.x -= 30;
-        r.b.y -= 2;
-        showingDialog = static_cast<TShow*>(app.validView(new TShow(r)));
+        showingDialog = static_cast<TShow*>(app.validView(new TShow(deskTopLess(10, 4, 30, 2))));
         if (!showingDialog) return;
     }
     showingDialog->setFlags(ProfileSettings.showFlags);

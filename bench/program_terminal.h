@@ -27,6 +27,16 @@ inline double secondsBetween(BenchClock::time_point a, BenchClock::time_point b)
     return std::chrono::duration<double>(b - a).count();
 }
 
+// Runs argv in place of the calling child process; ends it with 127 when
+// the program cannot start.
+[[noreturn]] inline void execArgv(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+}
+
 // Whether text holds a time of day "hh:mm:ss" (the program's clock).
 inline bool holdsClock(const std::string& text) {
     auto digits = [&](size_t i) { return text[i] >= '0' && text[i] <= '9' && text[i + 1] >= '0' && text[i + 1] <= '9'; };
@@ -49,11 +59,7 @@ public:
             setenv("HOME", home.c_str(), 1);
             setenv("TERM", "xterm", 1);
             setenv("LC_ALL", "C.UTF-8", 1);
-            std::vector<char*> args;
-            for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            execvp(args[0], args.data());
-            _exit(127);
+            execArgv(argv);
         }
     }
     ~TerminalProgram() { finish(); }
@@ -133,11 +139,7 @@ inline double timeCommand(const std::vector<std::string>& argv) {
     if (pid == 0) {
         int null = open("/dev/null", O_WRONLY);
         if (null >= 0) dup2(null, 1);
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
+        execArgv(argv);
     }
     int wstatus = 0;
     if (pid < 0 || waitpid(pid, &wstatus, 0) != pid || !WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0) return -1;
