@@ -323,9 +323,7 @@ TEST_F(AppScreen, EventFilterDropsAllButLeftMousePressesAndTurnsF10IntoTheMenuCo
 TEST_F(AppScreen, NextAndPreviousPagePostArrowKeys) {
     build();
     for (auto [command, arrow] : {std::pair<ushort, ushort>{cmNextPage, kbRight}, {cmPrevPage, kbLeft}}) {
-        TEvent e{};
-        e.what = evCommand;
-        e.message.command = command;
+        TEvent e = commandEvent(command);
         app->handleEvent(e);
         EXPECT_EQ(e.what, evNothing);
         TEvent posted{};
@@ -340,9 +338,7 @@ TEST_F(AppScreen, PageCommandsDoNothingWithoutTheNotebook) {
     build();
     for (ushort command : {cmPageLocation, cmPageOptions, cmPageReport, cmPageActionWith, cmPageCustomize,
                            cmPageMail}) {
-        TEvent e{};
-        e.what = evCommand;
-        e.message.command = command;
+        TEvent e = commandEvent(command);
         app->handleEvent(e);
         EXPECT_EQ(e.what, evNothing);
     }

@@ -318,9 +318,7 @@ namespace {
 // in an input line the line takes the Right key instead.
 TEST_F(PageScreens, NextPageTurnsThePageUnlessAnInputLineHasTheFocus) {
     auto command = [&](ushort c) {
-        TEvent e{};
-        e.what = evCommand;
-        e.message.command = c;
+        TEvent e = commandEvent(c);
         app->handleEvent(e);
         runHeadless(*app);
     };

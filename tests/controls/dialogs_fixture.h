@@ -39,14 +39,7 @@ protected:
     }
 
     static TEvent key(ushort code) { return keyEvent(code); }
-    static TEvent command(ushort what, ushort cmd, void* info = nullptr) {
-        TEvent e;
-        std::memset(&e, 0, sizeof e);
-        e.what = what;
-        e.message.command = cmd;
-        e.message.infoPtr = info;
-        return e;
-    }
+    static TEvent command(ushort what, ushort cmd, void* info = nullptr) { return commandEvent(cmd, what, info); }
     static TEvent mouse(ushort what, TPoint where, bool doubleClick = false) {
         TEvent e;
         std::memset(&e, 0, sizeof e);

@@ -25,6 +25,16 @@ inline TEvent keyEvent(ushort keyCode, ushort shift = 0) {
     return e;
 }
 
+// A command (or, with what, a broadcast) carrying info.
+inline TEvent commandEvent(ushort command, ushort what = evCommand, void* info = nullptr) {
+    TEvent e;
+    std::memset(&e, 0, sizeof e);
+    e.what = what;
+    e.message.command = command;
+    e.message.infoPtr = info;
+    return e;
+}
+
 // The top group: the program's colour palette (or none, so that colours
 // reach the screen as the views below map them), its own event queue (an
 // empty queue gives a mouse release, so mouse loops end) and a record of

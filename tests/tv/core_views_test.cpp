@@ -150,9 +150,7 @@ TEST(Views, PhaseIsVisibleToTheHandlers) {
     PhaseView* v = new PhaseView(TRect(0, 0, 1, 1));
     s.top->insert(v);
     v->select();
-    TEvent e;
-    e.what = evCommand;
-    e.message.command = 1000;
+    TEvent e = commandEvent(1000);
     s.top->handleEvent(e);
     EXPECT_EQ(v->phases, (std::vector<int>{TView::phPreProcess, TView::phFocused, TView::phPostProcess}));
 }
