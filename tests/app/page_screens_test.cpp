@@ -4,7 +4,7 @@
 // terminal shows), then "--" and lines "attr x y hex comment" naming the
 // colour of a screen cell as the page is first shown, and "tabbed x y hex
 // comment" once Tab has moved the focus to its first control (the default
-// and the focused controls). VOREL_WRITE_PAGE_FIXTURES=1 writes
+// and the focused controls). VOREL_WRITE_FIXTURES=1 writes
 // the text of the screens as they are now (the attribute lines are kept).
 #include <gtest/gtest.h>
 
@@ -24,13 +24,12 @@
 #include "store/ini.h"
 #include "store/profile.h"
 #include "tests/support/files.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/screen.h"
 #include "tv/headless.h"
 #include "tv/screen.h"
 
 namespace {
-
-const std::string fixtureDir = std::string(VOREL_SOURCE_DIR) + "/tests/app/fixtures/pages/";
 
 // A profile with a few locations and values on every page; the temporary
 // folder is given, so the screens do not depend on the machine.
@@ -77,17 +76,12 @@ protected:
         SCOPED_TRACE(name);
         notebook->focusTab(index);
         TScreen::flush();
-        std::string path = fixtureDir + name + ".txt";
-        std::string expected = filetest::readFile(path);
+        std::string path = "app/fixtures/pages/" + name + ".txt";
+        std::string expected = fixtureText(path);
         std::size_t cut = expected.find("--\n");
-        std::string expectedText = cut == std::string::npos ? expected : expected.substr(0, cut);
         std::string attrs = cut == std::string::npos ? "" : expected.substr(cut + 3);
-        std::string actual = notebookText();
-        if (std::getenv("VOREL_WRITE_PAGE_FIXTURES")) {
-            filetest::writeFile(path, actual + "--\n" + attrs);
-            return;
-        }
-        EXPECT_EQ(actual, expectedText) << term->screenText();
+        std::string actual = notebookText() + "--\n" + attrs;
+        EXPECT_EQ(actual, expectedFixture(path, actual)) << term->screenText();
         int checked = checkAttrs(attrs, "attr");
         // "tabbed" lines hold once Tab has moved the focus from the page's
         // tab title to its first control.

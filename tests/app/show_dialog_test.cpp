@@ -51,7 +51,7 @@ TEST_F(ShowingDialog, OpensAt80x25WithEveryMarkButCleanObjectsAndTheFocusOnAccep
     std::string picture;
     term->pushCommand(cmShowing);
     runHeadless(*app, [&] { picture = screenPicture(*term, TRect(10, 4, 52, 23)); });
-    EXPECT_EQ(picture, expectedPicture("app/fixtures/showing", picture));
+    EXPECT_EQ(picture, expectedFixture("app/fixtures/showing.txt", picture));
 }
 
 TEST_F(ShowingDialog, AcceptStoresTheSevenMarksAsTheWholeValue) {

@@ -9,6 +9,7 @@
 #include "store/writer.h"
 
 #include "tests/support/files.h"
+#include "tests/support/fixtures.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -36,7 +37,8 @@ using filetest::writeFile;
 
 namespace {
 
-const std::string fixtures = std::string(VOREL_SOURCE_DIR) + "/tests/store/fixtures/writer/";
+const std::string writerFixtures = "store/fixtures/writer/";
+const std::string fixtures = fixturePath(writerFixtures);
 
 int roundtrip(const std::string& args) {
     std::string command = filetest::builtProgram("prf-roundtrip") + " " + args + " 2>/dev/null";
@@ -45,6 +47,8 @@ int roundtrip(const std::string& args) {
 }
 
 TEST(PrfRoundtrip, WritesTheDocumentedBytes) {
+    // In order: a case reads the file an earlier case writes, so one run
+    // with VOREL_WRITE_FIXTURES set rewrites the whole chain.
     struct {
         const char* what;
         const char* input;  // fixture copied into the work folder as "in.prf"
@@ -65,7 +69,8 @@ TEST(PrfRoundtrip, WritesTheDocumentedBytes) {
         writeFile(in, c.input ? readFile(fixtures + c.input) : "");
         writeFile(out, "an older file that is replaced");
         ASSERT_EQ(roundtrip(c.inPlace ? "--in-place " + in : in + " " + out), 0) << c.what;
-        EXPECT_EQ(readFile(c.inPlace ? in : out), readFile(fixtures + c.expected)) << c.what;
+        std::string written = readFile(c.inPlace ? in : out);
+        EXPECT_EQ(written, expectedFixture(writerFixtures + c.expected, written)) << c.what;
         EXPECT_EQ(listFolder(dir.path).size(), c.inPlace ? 2u : 2u) << c.what << ": no stray file";
     }
 }

@@ -1,18 +1,9 @@
 #include "tests/support/screen_picture.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <map>
 
-#include "tests/support/files.h"
 #include "tests/support/screen.h"
-
-namespace {
-
-std::string fixturePath(const std::string& name) { return std::string(VOREL_SOURCE_DIR) + "/tests/" + name + ".txt"; }
-
-}  // namespace
 
 std::string screenPicture(const THeadlessTerminal& term, const TRect& r) {
     const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -38,11 +29,4 @@ std::string screenPicture(const THeadlessTerminal& term, const TRect& r) {
         attrs += '\n';
     }
     return text + "attributes:" + legend + "\n" + attrs;
-}
-
-std::string fixtureText(const std::string& name) { return filetest::readFile(fixturePath(name)); }
-
-std::string expectedPicture(const std::string& name, const std::string& picture) {
-    if (std::getenv("VOREL_WRITE_FIXTURES")) filetest::writeFile(fixturePath(name), picture);
-    return fixtureText(name);
 }

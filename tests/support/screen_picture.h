@@ -6,14 +6,9 @@
 
 #include <string>
 
+#include "tests/support/fixtures.h"
 #include "tv/headless.h"
 
-// The rectangle's picture in the fixture form.
+// The rectangle's picture in the fixture form, to compare with a fixture:
+//     EXPECT_EQ(picture, expectedFixture("app/fixtures/showing.txt", picture));
 std::string screenPicture(const THeadlessTerminal& term, const TRect& r);
-
-// The text of the fixture tests/<name>.txt (empty when there is none).
-std::string fixtureText(const std::string& name);
-
-// Writes the picture as the fixture when VOREL_WRITE_FIXTURES is set (to
-// make a new fixture, which is then checked by eye), and returns the fixture.
-std::string expectedPicture(const std::string& name, const std::string& picture);
