@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -50,15 +51,19 @@ TMenuItem& item(const char* name, ushort command, ushort helpCtx = 0) {
 }
 
 // The profile to edit: the -SS file when it names an existing file, else the
-// default profile, over the defaults. The test is made on the name as the
-// reader and the writer complete it, so that a name without a dot loads the
-// same file that Scan now writes. Either way DefaultProfile ends up naming
-// the file that a start without -SS reads, so that Save profile as default
-// writes there.
+// default profile, over the defaults. The -SS name is first settled on the
+// one file that is loaded and that Scan now writes: the file (not a folder)
+// of that very name when one exists (a caller's temporary file often has no
+// dot), else the name completed with ".prf". Either way DefaultProfile ends
+// up naming the file that a start without -SS reads, so that Save profile
+// as default writes there.
 void loadStartProfile() {
     setProfileDefaults();
-    if (!scanProfilePath.empty() && access(profileFileName(scanProfilePath).c_str(), F_OK) == 0) {
-        loadProfile(scanProfilePath, scanProfilePathCapacity);
+    struct stat st;
+    bool exactFile = ::stat(scanProfilePath.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    if (!scanProfilePath.empty() && !exactFile) scanProfilePath = profileFileName(scanProfilePath);
+    if (!scanProfilePath.empty() && access(scanProfilePath.c_str(), F_OK) == 0) {
+        loadProfileExact(scanProfilePath, scanProfilePathCapacity);
         findProfile(DefaultProfile, defaultProfileSize);
     } else {
         loadProfile(DefaultProfile, defaultProfileSize);

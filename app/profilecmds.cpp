@@ -59,7 +59,10 @@ bool scanNowStep() {
         return false;
     }
     changeToStartDir();
-    if (saveProfileFresh(scanProfilePath.c_str()) != 0) return false;
+    // The start-up settled a given name on the very file; a bare -SS leaves
+    // the writer to complete the empty name.
+    int written = scanProfilePath.empty() ? saveProfileFresh("") : saveProfileFreshExact(scanProfilePath.c_str());
+    if (written != 0) return false;
     scanRequested = 1;
     return true;
 }

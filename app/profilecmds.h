@@ -35,9 +35,10 @@ int saveProfileAs(const std::string& name, const std::function<bool()>& confirmO
 
 // Scan now without the quit: after a declined quit (scanRequested 1) it only
 // clears the request and returns false. Otherwise it writes the profile
-// into scanProfilePath afresh, replacing the old file in one step; true
-// (scanRequested 1, the quit is to be posted) only when that succeeded. A
-// failed write leaves the old file, scanRequested and the settings as they were.
+// afresh into scanProfilePath, taken as it is (a bare -SS writes ".prf"),
+// replacing the old file in one step; true (scanRequested 1, the quit is to
+// be posted) only when that succeeded. A failed write leaves the old file,
+// scanRequested and the settings as they were.
 bool scanNowStep();
 
 // Runs the kept file dialog in the desktop: made by make on first use

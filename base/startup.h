@@ -15,7 +15,10 @@ extern std::string userName;         // user named by -u=, -ua= or -ud=; empty w
 extern std::uint32_t userFileFlags;  // 0x1000 after -ua, 0x2000 after -ud
 
 extern unsigned char scanRequested;  // 1 once -SS was read; the exit status
-extern std::string scanProfilePath;  // the file named by -SS= (at most 512 characters)
+// The file named by -SS= (at most 512 characters). Building the application
+// settles it on the very file it loads and Scan now writes: the name as
+// given when such a file exists, else completed with ".prf".
+extern std::string scanProfilePath;
 
 constexpr std::uint32_t userFilesInstall = 0x1000;
 constexpr std::uint32_t userFilesRemove = 0x2000;

@@ -406,25 +406,18 @@ bool (*userIdsDiffer)() = realAndEffectiveDiffer;
 
 namespace {
 
-// The file to read for name: looked up like the ini file, with ".prf".
-std::string profilePathFor(std::string& name, std::size_t capacity) {
+// The file to read for name: looked up like the ini file, the name
+// completed with extension (taken as it is when extension is null).
+std::string profilePathFor(std::string& name, std::size_t capacity, const char* extension) {
     std::string path;
-    findConfigFile(name, capacity, path, ".prf");
+    findConfigFile(name, capacity, path, extension);
     return path;
 }
 
-}  // namespace
-
-void findProfile(std::string& name, std::size_t capacity) {
-    std::string path = profilePathFor(name, capacity);
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && path.size() < capacity) name = path;
-}
-
-int loadProfile(std::string& name, std::size_t capacity) {
+int loadProfileFrom(std::string& name, std::size_t capacity, const char* extension) {
     for (ObjectRecord* r = objectList; r; r = r->next) releaseNameChain(r);
 
-    std::string path = profilePathFor(name, capacity);
+    std::string path = profilePathFor(name, capacity, extension);
     profileError = 0;
 
     static std::string bytes;  // kept for the next load
@@ -460,3 +453,15 @@ int loadProfile(std::string& name, std::size_t capacity) {
     postPass();
     return profileError;
 }
+
+}  // namespace
+
+void findProfile(std::string& name, std::size_t capacity) {
+    std::string path = profilePathFor(name, capacity, ".prf");
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && path.size() < capacity) name = path;
+}
+
+int loadProfile(std::string& name, std::size_t capacity) { return loadProfileFrom(name, capacity, ".prf"); }
+
+int loadProfileExact(std::string& name, std::size_t capacity) { return loadProfileFrom(name, capacity, nullptr); }

@@ -14,6 +14,9 @@
 // least one bad boolean or bit value.
 int loadProfile(std::string& name, std::size_t capacity);
 
+// As loadProfile, but name is taken as it is: no ".prf" is appended.
+int loadProfileExact(std::string& name, std::size_t capacity);
+
 // Puts into name, as loadProfile does, the path of the file that
 // loadProfile would read for it, without reading it: when a file is found
 // and its path fits in capacity bytes. Otherwise name keeps the name,

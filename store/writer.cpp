@@ -226,8 +226,9 @@ std::string profileFileName(const std::string& name) {
 
 namespace {
 
-int writeProfile(const char* name, bool fresh) {
-    std::string completed = profileFileName(name ? name : "");
+// Writes the profile into name, completed with ".prf" when complete says so.
+int writeProfile(const char* name, bool fresh, bool complete) {
+    std::string completed = complete ? profileFileName(name ? name : "") : std::string(name ? name : "");
     if (completed.size() > 511 || completed.empty()) return failed(4, completed.substr(0, 511));
 
     // The folder is reached without letting the system follow a link: the
@@ -318,9 +319,11 @@ int writeProfile(const char* name, bool fresh) {
 
 }  // namespace
 
-int saveProfile(const char* name) { return writeProfile(name, false); }
+int saveProfile(const char* name) { return writeProfile(name, false, true); }
 
-int saveProfileFresh(const char* name) { return writeProfile(name, true); }
+int saveProfileFresh(const char* name) { return writeProfile(name, true, true); }
+
+int saveProfileFreshExact(const char* name) { return writeProfile(name, true, false); }
 
 void setSaveBeforeRenameHook(std::function<void(const std::string&)> hook) { beforeRenameHook() = std::move(hook); }
 

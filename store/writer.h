@@ -40,6 +40,9 @@ std::string profileFileName(const std::string& name);
 // getSettingsData call, error boxes and results as saveProfile.
 int saveProfileFresh(const char* name);
 
+// As saveProfileFresh, but name is written as it is: no ".prf" is appended.
+int saveProfileFreshExact(const char* name);
+
 // Test seams. The first is called once the temporary file holds the whole
 // new profile and is flushed, just before it is given the target's name
 // (tempPath is empty while the file is still unnamed). The second is asked

@@ -1,6 +1,6 @@
 // The profile commands' rules: which file Save As asks about, when the
-// settings count as saved, and Scan now's request toggling that never
-// loses the old profile.
+// settings count as saved, Scan now's request toggling that never loses
+// the old profile, and which file a -SS name stands for.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -221,6 +221,32 @@ TEST_F(ProfileStarts, SaveDefaultAfterAStartWithAScanFileWritesWhatTheNextStartW
     EXPECT_FALSE(exists(usersCopy));
     start("");
     EXPECT_EQ(names(), std::vector<std::string>{"/again"});
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ProfileStarts, ANameWithoutADotStandsForThatVeryFileWhenOneExistsElseForTheCompletedName) {
+    const std::string files[] = {"prof", "prof.prf", ""};  // the file present, if any
+    for (const std::string& present : files) {
+        SCOPED_TRACE(present);
+        ::unlink((dir / "prof").c_str());
+        ::unlink((dir / "prof.prf").c_str());
+        if (!present.empty()) writeFile(dir / present, "[Object]\r\nNames=*/srv/" + present + "\r\n");
+        start(dir / "prof");
+        if (!present.empty()) {
+            EXPECT_EQ(names(), std::vector<std::string>{"/srv/" + present});
+        }
+        term->pushCommand(cmScanNow);
+        runHeadless(*app);
+        EXPECT_EQ(scanRequested, 1);
+        const std::string written = present == "prof" ? "prof" : "prof.prf";
+        const std::string untouched = present == "prof" ? "prof.prf" : "prof";
+        std::string bytes = readFile(dir / written);
+        EXPECT_NE(bytes.find("[Options]\r\n"), std::string::npos) << bytes;  // written afresh
+        if (!present.empty()) {
+            EXPECT_NE(bytes.find("Names=*/srv/" + present + "\r\n"), std::string::npos) << bytes;
+        }
+        EXPECT_FALSE(exists(dir / untouched));
+    }
     EXPECT_TRUE(boxes.empty());
 }
 

@@ -220,6 +220,20 @@ TEST_F(Session, AWholeSessionEndsWithScanNowAndTheScanFileHoldsExactlyTheEditedP
     EXPECT_EQ(filetest::readFile(file), expected);
 }
 
+TEST_F(Session, ScanNowRewritesTheDotlessFileTheCallerHandedOver) {
+    put("profK3q9Zx", "[Object]\r\nNames=*/srv/caller\r\n");  // as mktemp names it
+    start("-SS=" + box.work + "/profK3q9Zx");
+    waitFor("+ /srv/caller");
+    term->keys({"M-s"});
+    waitFor("Scan now");
+    term->keys({"Enter"});
+    EXPECT_EQ(term->exitStatus(), 1) << term->screenText();
+    std::string written = filetest::readFile(box.work + "/profK3q9Zx");
+    EXPECT_NE(written.find("[Object]\r\nNames=*/srv/caller\r\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("[Options]\r\n"), std::string::npos) << written;
+    EXPECT_FALSE(fs::exists(box.work + "/profK3q9Zx.prf"));
+}
+
 TEST_F(Session, SaveAsOntoAnExistingFileAnsweredNoLeavesItAndExitStillAsks) {
     put("keep.prf", "[Options]\r\nSound=Yes\r\n");
     start("");
