@@ -1,5 +1,8 @@
 #include "store/keys.h"
 
+#include <cstring>
+#include <initializer_list>
+
 namespace {
 
 using R = ObjectRecord;
@@ -25,7 +28,6 @@ KeyDescriptor key(Dialect d, const char* section, const char* name, KeyKind kind
 #define REC(f) &recordField<&R::f>
 #define HEAD(f) &headField<&R::f>
 #define SET(f) &settingsField<&P::f>
-#define ACT(g, f) &actionField<&P::g, &A::f>
 
 KeyDescriptor readOnly(KeyDescriptor k) {
     k.written = false;
@@ -38,6 +40,21 @@ KeyDescriptor writtenAs(KeyDescriptor k, KeyWrite w) {
 KeyDescriptor sharedByGroups(KeyDescriptor k) {
     k.share = KeyShare::ToAllGroups;
     return k;
+}
+
+// An old-dialect key that the new dialect names alike: the new row of that
+// name (for the keys every action group has, the infected group's, which
+// comes first) in the old section, only read. A name no new row has gives
+// a row without a field.
+KeyDescriptor oldAs(const std::vector<KeyDescriptor>& t, const char* section, const char* name) {
+    for (const KeyDescriptor& k : t)
+        if (k.dialect == Dialect::New && std::strcmp(k.key, name) == 0)
+            return key(Dialect::Old, section, k.key, k.kind, k.owner, k.field, k.mask, k.bound);
+    return key(Dialect::Old, section, name, K::Boolean, O::Settings, nullptr);
+}
+
+void addOld(std::vector<KeyDescriptor>& t, const char* section, std::initializer_list<const char*> names) {
+    for (const char* name : names) t.push_back(oldAs(t, section, name));
 }
 
 // One action group's section: the same seven keys for each group, of which
@@ -141,78 +158,26 @@ std::vector<KeyDescriptor> buildTable() {
     t.push_back(readOnly(NEW("Customize", "Verbose", K::Bit, O::Settings, SET(messageFlags), 16)));
 
     // Old dialect (read only); every per-object key goes to the head record.
+    // Its sections hold these keys, in this order.
     t.push_back(OLD("Location", "List", K::Names, O::Record, REC(namesText)));
-    t.push_back(OLD("Location", "SubDirectories", K::Boolean, O::Record, REC(SubDirectories)));
-    t.push_back(OLD("Location", "ScanSubDirAtEnd", K::Boolean, O::Settings, SET(ScanSubDirAtEnd)));
-
-    t.push_back(OLD("Objects", "Memory", K::Boolean, O::Record, REC(Memory)));
-    t.push_back(OLD("Objects", "Sectors", K::Boolean, O::Record, REC(Sectors)));
-    t.push_back(OLD("Objects", "Files", K::Boolean, O::Record, REC(Files)));
-    t.push_back(OLD("Objects", "Packed", K::Boolean, O::Record, REC(Packed)));
-    t.push_back(OLD("Objects", "Archives", K::Boolean, O::Record, REC(Archives)));
-    t.push_back(OLD("Objects", "MailBases", K::Boolean, O::Record, REC(MailBases)));
-    t.push_back(OLD("Objects", "MailPlain", K::Boolean, O::Record, REC(MailPlain)));
-    t.push_back(OLD("Objects", "FileMask", K::Digit, O::Record, REC(FileMask), 3));
-    t.push_back(OLD("Objects", "ExcludeFiles", K::Digit, O::Record, REC(ExcludeFiles), 3));
-    t.push_back(OLD("Objects", "UserMask", K::Text, O::Record, REC(UserMask)));
-    t.push_back(OLD("Objects", "ExcludeMask", K::Text, O::Record, REC(ExcludeMask)));
-    t.push_back(OLD("Objects", "ExcludeDir", K::Text, O::Record, REC(ExcludeDir)));
-
-    t.push_back(OLD("Actions", "InfectedFolder", K::Text, O::Settings, ACT(infectedActions, Folder)));
-    t.push_back(OLD("Actions", "SuspiciousFolder", K::Text, O::Settings, ACT(suspiciousActions, Folder)));
-    t.push_back(OLD("Actions", "InfectedAction", K::Digit, O::Record, REC(actionCode), 3));
-    t.push_back(OLD("Actions", "ChownTo", K::TextBounded, O::Settings, ACT(infectedActions, ChownTo), 0, 39));
-    t.push_back(OLD("Actions", "ChModTo", K::FileMode, O::Settings, ACT(infectedActions, ChModTo)));
-    t.push_back(OLD("Actions", "InfectedCopy", K::Boolean, O::Settings, ACT(infectedActions, Copy)));
-    t.push_back(OLD("Actions", "SuspiciousCopy", K::Boolean, O::Settings, ACT(suspiciousActions, Copy)));
-    t.push_back(sharedByGroups(OLD("Actions", "CopyWithPath", K::Boolean, O::Settings, ACT(infectedActions, CopyWithPath))));
-    t.push_back(sharedByGroups(OLD("Actions", "ChangeExt", K::Boolean, O::Settings, ACT(infectedActions, ChangeExt))));
-    t.push_back(sharedByGroups(OLD("Actions", "NewExtension", K::Text, O::Settings, ACT(infectedActions, NewExtension))));
-
-    t.push_back(OLD("Options", "ReportFileSize", K::Decimal, O::Settings, SET(ReportFileSize)));
-    t.push_back(OLD("Options", "Warnings", K::Boolean, O::Record, REC(Warnings)));
-    t.push_back(OLD("Options", "CodeAnalyser", K::Boolean, O::Record, REC(CodeAnalyser)));
-    t.push_back(OLD("Options", "RedundantScan", K::Boolean, O::Record, REC(RedundantScan)));
-    t.push_back(OLD("Options", "ShowOK", K::Bit, O::Settings, SET(showFlags), 1));
-    t.push_back(OLD("Options", "ShowPack", K::Bit, O::Settings, SET(showFlags), 2));
-    t.push_back(OLD("Options", "ShowPassworded", K::Bit, O::Settings, SET(showFlags), 4));
-    t.push_back(OLD("Options", "ShowSuspision", K::Bit, O::Settings, SET(showFlags), 8));
-    t.push_back(OLD("Options", "ShowWarning", K::Bit, O::Settings, SET(showFlags), 16));
-    t.push_back(OLD("Options", "ShowCorrupted", K::Bit, O::Settings, SET(showFlags), 32));
-    t.push_back(OLD("Options", "ShowUnknown", K::Bit, O::Settings, SET(showFlags), 64));
-    t.push_back(OLD("Options", "Sound", K::Boolean, O::Settings, SET(Sound)));
-    t.push_back(OLD("Options", "Symlinks", K::Bit, O::Head, HEAD(linkFlags), linkSymlinksMask));
+    addOld(t, "Location", {"SubDirectories", "ScanSubDirAtEnd"});
+    addOld(t, "Objects", {"Memory", "Sectors", "Files", "Packed", "Archives", "MailBases", "MailPlain", "FileMask",
+                          "ExcludeFiles", "UserMask", "ExcludeMask", "ExcludeDir"});
+    addOld(t, "Actions", {"InfectedFolder", "SuspiciousFolder", "InfectedAction", "ChownTo", "ChModTo",
+                          "InfectedCopy", "SuspiciousCopy"});
+    for (const char* name : {"CopyWithPath", "ChangeExt", "NewExtension"})
+        t.push_back(sharedByGroups(oldAs(t, "Actions", name)));
+    addOld(t, "Options", {"ReportFileSize", "Warnings", "CodeAnalyser", "RedundantScan", "ShowOK", "ShowPack",
+                          "ShowPassworded", "ShowSuspision", "ShowWarning", "ShowCorrupted", "ShowUnknown", "Sound",
+                          "Symlinks"});
+    // CrossFs is the head record's here, as Symlinks is.
     t.push_back(OLD("Options", "CrossFs", K::Bit, O::Head, HEAD(linkFlags), linkCrossFs));
-    t.push_back(OLD("Options", "UseMemoryFiles", K::Boolean, O::Settings, SET(UseMemoryFiles)));
-    t.push_back(OLD("Options", "LimitForMemFiles", K::Decimal, O::Settings, SET(LimitForMemFiles)));
-    t.push_back(OLD("Options", "MemFilesMaxSize", K::Decimal, O::Settings, SET(MemFilesMaxSize)));
-    t.push_back(OLD("Options", "Report", K::Bit, O::Settings, SET(reportFlags), 1));
-    t.push_back(OLD("Options", "UseSysLog", K::Bit, O::Settings, SET(reportFlags), 2));
-    t.push_back(OLD("Options", "ReportFileName", K::Text, O::Settings, SET(ReportFileName)));
-    t.push_back(OLD("Options", "ExtReport", K::Boolean, O::Settings, SET(ExtReport)));
-    t.push_back(OLD("Options", "RepForEachDisk", K::Boolean, O::Settings, SET(RepForEachDisk)));
-    t.push_back(OLD("Options", "LongStrings", K::Boolean, O::Settings, SET(LongStrings)));
-    t.push_back(OLD("Options", "Append", K::Boolean, O::Settings, SET(Append)));
-    t.push_back(OLD("Options", "ReportFileLimit", K::Boolean, O::Settings, SET(ReportFileLimit)));
-    t.push_back(OLD("Options", "UserReport", K::Boolean, O::Settings, SET(UserReport)));
-    t.push_back(OLD("Options", "UseCR", K::Boolean, O::Settings, SET(UseCR)));
-    t.push_back(OLD("Options", "UserReportName", K::TextBounded, O::Settings, SET(UserReportName), 0, 511));
-    t.push_back(OLD("Options", "RepCreateFlag", K::FileMode, O::Settings, SET(RepCreateFlag)));
-
-    t.push_back(OLD("Customize", "OtherMessages", K::Bit, O::Settings, SET(messageFlags), 1));
-    t.push_back(OLD("Customize", "ExitOnBadBases", K::Boolean, O::Settings, SET(ExitOnBadBases)));
-    t.push_back(OLD("Customize", "UseExtendedExitCode", K::Boolean, O::Settings, SET(UseExtendedExitCode)));
-    t.push_back(OLD("Customize", "Verbose", K::Bit, O::Settings, SET(messageFlags), 16));
-
-    t.push_back(OLD("Priority", "Father", K::Decimal, O::Settings, SET(Father)));
-    t.push_back(OLD("Priority", "Child", K::Decimal, O::Settings, SET(Child)));
-
-    t.push_back(OLD("Mail", "SendMail", K::Boolean, O::Settings, SET(SendMail)));
-    t.push_back(OLD("Mail", "SendOnEach", K::Boolean, O::Settings, SET(SendOnEach)));
-    t.push_back(OLD("Mail", "SendAtEnd", K::Boolean, O::Settings, SET(SendAtEnd)));
-    t.push_back(OLD("Mail", "SendTo", K::TextBounded, O::Settings, SET(SendTo), 0, 40));
-    t.push_back(OLD("Mail", "CC", K::TextBounded, O::Settings, SET(CC), 0, 40));
-
+    addOld(t, "Options", {"UseMemoryFiles", "LimitForMemFiles", "MemFilesMaxSize", "Report", "UseSysLog",
+                          "ReportFileName", "ExtReport", "RepForEachDisk", "LongStrings", "Append", "ReportFileLimit",
+                          "UserReport", "UseCR", "UserReportName", "RepCreateFlag"});
+    addOld(t, "Customize", {"OtherMessages", "ExitOnBadBases", "UseExtendedExitCode", "Verbose"});
+    addOld(t, "Priority", {"Father", "Child"});
+    addOld(t, "Mail", {"SendMail", "SendOnEach", "SendAtEnd", "SendTo", "CC"});
     t.push_back(OLD("Monitor", "Color", K::Boolean, O::Settings, SET(Color)));
     return t;
 }

@@ -14,12 +14,6 @@ namespace {
 
 std::uint64_t listVersion = 0;
 
-ActionSettings defaultActions(const char* folder) {
-    ActionSettings a;
-    a.Folder = folder;
-    return a;
-}
-
 }  // namespace
 
 ObjectRecord::~ObjectRecord() { releaseNameChain(this); }
@@ -135,51 +129,8 @@ int setProfileDefaults() {
     objectList = newObjectRecord();
     if (!objectList) return 1;
 
-    ProfileSettingsBlock& p = ProfileSettings;
-    p.ScanSubDirAtEnd = 0;
-    p.ScanRemovable = 1;
-    p.EndlesslyScan = 0;
-    p.ScanDelay = -1;
-    p.ParallelScan = 0;
-    p.LimitForProcess = 16;
-    p.reportFlags = 0;
-    p.ReportFileName = "report.txt";
-    p.Append = 0;
-    p.ReportFileLimit = 0;
-    p.ReportFileSize = 0;
-    p.RepCreateFlag = 0644;
-    p.ExtReport = 1;
-    p.UseCR = 0;
-    p.RepForEachDisk = 1;
-    p.LongStrings = 0;
-    p.UserReport = 0;
-    p.UserReportName = "userreport.log";
-    p.showFlags = 0x7e;
-    p.UseMemoryFiles = 0;
-    p.LimitForMemFiles = -1;
-    p.MemFilesMaxSize = -1;
-    p.Father = 0;
-    p.Child = 0;
-    p.socketEnabled = 1;
-    p.socketPath = "/var/run/RuxCtl";
-    p.SendMail = 0;
-    p.SendOnEach = 1;
-    p.SendAtEnd = 1;
-    p.SendTo = "root";
-    p.CC.clear();
-    p.Sound = 1;
-    p.UpdateCheck = 0;
-    p.UpdateInterval = 90;
-    p.messageFlags = 1;
-    p.ExitOnBadBases = 1;
-    p.UseExtendedExitCode = 0;
-    p.Color = 0;
-    p.infectedActions = defaultActions("Infected");
-    p.suspiciousActions = defaultActions("Suspicious");
-    p.corruptedActions = defaultActions("Corrupted");
-
-    p.TempPath.clear();
-    findTempDir(512, p.TempPath);
+    ProfileSettings = ProfileSettingsBlock();
+    findTempDir(512, ProfileSettings.TempPath);
     return 0;
 }
 

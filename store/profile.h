@@ -89,56 +89,65 @@ struct ActionSettings {
     std::uint8_t ChangeExt = 0;
     std::optional<std::string> NewExtension;  // none is written as an empty value
     std::int32_t ChModTo = -1;                // -1 unset (written "No")
-    std::string Folder;
+    std::string Folder;                       // each group's own, see actionDefaults
 };
+
+// An action group at its defaults, copying into folder.
+inline ActionSettings actionDefaults(const char* folder) {
+    ActionSettings a;
+    a.Folder = folder;
+    return a;
+}
 
 constexpr std::size_t chownToMax = 39;     // longest ChownTo
 constexpr std::size_t mailAddressMax = 79; // longest SendTo and CC the block holds
 
 // The whole-profile settings. The process-wide instance is ProfileSettings.
+// The member initialisers are the profile defaults; setProfileDefaults puts
+// them back and finds TempPath.
 struct ProfileSettingsBlock {
     std::uint8_t ScanSubDirAtEnd = 0;
-    std::uint8_t ScanRemovable = 0;
+    std::uint8_t ScanRemovable = 1;
     std::uint8_t EndlesslyScan = 0;
-    std::int32_t ScanDelay = 0;
+    std::int32_t ScanDelay = -1;
     std::uint8_t ParallelScan = 0;
-    std::int32_t LimitForProcess = 0;
+    std::int32_t LimitForProcess = 16;
     std::uint8_t reportFlags = 0;        // bit 0 Report, bit 1 UseSysLog
-    std::string ReportFileName;
+    std::string ReportFileName = "report.txt";
     std::uint8_t Append = 0;
     std::uint8_t ReportFileLimit = 0;
     std::int32_t ReportFileSize = 0;
-    std::int32_t RepCreateFlag = 0;      // file mode, written in octal; -1 unset ("No")
-    std::uint8_t ExtReport = 0;
+    std::int32_t RepCreateFlag = 0644;   // file mode, written in octal; -1 unset ("No")
+    std::uint8_t ExtReport = 1;
     std::uint8_t UseCR = 0;
-    std::uint8_t RepForEachDisk = 0;
+    std::uint8_t RepForEachDisk = 1;
     std::uint8_t LongStrings = 0;
     std::uint8_t UserReport = 0;
-    std::string UserReportName;
-    std::int32_t showFlags = 0;          // bits 0..6: OK, Pack, Passworded, Suspision, Warning, Corrupted, Unknown
+    std::string UserReportName = "userreport.log";
+    std::int32_t showFlags = 0x7e;       // bits 0..6: OK, Pack, Passworded, Suspision, Warning, Corrupted, Unknown
     std::uint8_t UseMemoryFiles = 0;
-    std::int32_t LimitForMemFiles = 0;
-    std::int32_t MemFilesMaxSize = 0;
-    std::string TempPath;                // at most 511 characters when found by the search
+    std::int32_t LimitForMemFiles = -1;
+    std::int32_t MemFilesMaxSize = -1;
+    std::string TempPath;                // found by setProfileDefaults; at most 511 characters
     std::int32_t Father = 0;
     std::int32_t Child = 0;
-    std::uint8_t socketEnabled = 0;
-    std::string socketPath;
+    std::uint8_t socketEnabled = 1;
+    std::string socketPath = "/var/run/RuxCtl";
     std::uint8_t SendMail = 0;
-    std::uint8_t SendOnEach = 0;
-    std::uint8_t SendAtEnd = 0;
-    std::string SendTo;                  // at most mailAddressMax characters
+    std::uint8_t SendOnEach = 1;
+    std::uint8_t SendAtEnd = 1;
+    std::string SendTo = "root";         // at most mailAddressMax characters
     std::string CC;                      // at most mailAddressMax characters
-    std::uint8_t Sound = 0;
+    std::uint8_t Sound = 1;
     std::uint8_t UpdateCheck = 0;
-    std::int32_t UpdateInterval = 0;
-    std::int32_t messageFlags = 0;       // bit 0 OtherMessages, 1 RedundantMessage, 2 DeleteAllMessage, 4 Verbose
-    std::uint8_t ExitOnBadBases = 0;
+    std::int32_t UpdateInterval = 90;
+    std::int32_t messageFlags = 1;       // bit 0 OtherMessages, 1 RedundantMessage, 2 DeleteAllMessage, 4 Verbose
+    std::uint8_t ExitOnBadBases = 1;
     std::uint8_t UseExtendedExitCode = 0;
     std::uint8_t Color = 0;
-    ActionSettings infectedActions;
-    ActionSettings suspiciousActions;
-    ActionSettings corruptedActions;
+    ActionSettings infectedActions = actionDefaults("Infected");
+    ActionSettings suspiciousActions = actionDefaults("Suspicious");
+    ActionSettings corruptedActions = actionDefaults("Corrupted");
 };
 
 extern ProfileSettingsBlock ProfileSettings;

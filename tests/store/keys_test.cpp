@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -163,6 +164,21 @@ TEST(KeyTable, NoSectionHoldsAKeyTwice) {
         std::string id = std::to_string(int(k.dialect)) + k.section + "/";
         for (const char* c = k.key; *c; ++c) id += lowerAscii(*c);
         EXPECT_TRUE(seen.insert(id).second) << id;
+    }
+}
+
+// Every key reaches a field; an old-dialect key found by its new name finds
+// one only while the new dialect still has that name.
+TEST(KeyTable, EveryKeyReachesAField) {
+    ObjectRecord record;
+    ProfileSettingsBlock settings;
+    KeyContext c;
+    c.record = c.head = &record;
+    c.settings = &settings;
+    for (const KeyDescriptor& k : profileKeys()) {
+        SCOPED_TRACE(std::string(k.section) + " " + k.key);
+        ASSERT_NE(k.field, nullptr);
+        EXPECT_FALSE(std::visit([](auto p) { return p == nullptr; }, k.field(c)));
     }
 }
 
