@@ -177,8 +177,12 @@ TEST_F(PageScreens, TabVisitsTheControlsInTheirOrder) {
 // stands for a value is the transfer's view of it and its pointer; a label
 // selects the control its row names, on its own page.
 TEST_F(PageScreens, EveryRowOfTheTableIsOneViewOnItsPage) {
-    std::map<PageControl, TView*> pointers = {
-#define VOREL_TEST_POINTER(Class, name) {PageControl::name, name},
+    struct Pointer {
+        const char* name;
+        TView* view;
+    };
+    std::map<PageControl, Pointer> pointers = {
+#define VOREL_TEST_POINTER(Class, name) {PageControl::name, {#name, name}},
         VOREL_PAGE_CONTROLS(VOREL_TEST_POINTER)
 #undef VOREL_TEST_POINTER
     };
@@ -193,9 +197,10 @@ TEST_F(PageScreens, EveryRowOfTheTableIsOneViewOnItsPage) {
         } while (v != page->last);
         EXPECT_EQ(views, int(pageLayouts()[p].rows.size()) + 1) << "page " << p + 1;
         for (const PageRow& row : pageLayouts()[p].rows) {
-            TView* view = viewOf(page, row);
+            const char* name = row.control == PageControl::count ? "" : pointers[row.control].name;
             SCOPED_TRACE("page " + std::to_string(p + 1) + ", row at " + std::to_string(row.bounds.a.x) + "," +
-                         std::to_string(row.bounds.a.y));
+                         std::to_string(row.bounds.a.y) + " naming " + name);
+            TView* view = viewOf(page, row);
             ASSERT_NE(view, nullptr);
             switch (row.kind) {
             case PageRowKind::radio: EXPECT_NE(dynamic_cast<TRadioBattons*>(view), nullptr); break;
@@ -205,7 +210,7 @@ TEST_F(PageScreens, EveryRowOfTheTableIsOneViewOnItsPage) {
             case PageRowKind::label: {
                 auto* label = dynamic_cast<TLabel*>(view);
                 ASSERT_NE(label, nullptr);
-                EXPECT_NE(label->link, nullptr);
+                EXPECT_NE(label->link, nullptr) << "the label selects no control of its page";
                 EXPECT_EQ(label->link, pageControlView(row.control));
                 EXPECT_EQ(label->link ? label->link->owner : nullptr, page);
                 continue;
@@ -214,10 +219,11 @@ TEST_F(PageScreens, EveryRowOfTheTableIsOneViewOnItsPage) {
             if (row.kind == PageRowKind::button) continue;
             ++rowsOf[row.control];
             EXPECT_EQ(view, pageControlView(row.control));
-            EXPECT_EQ(view, pointers[row.control]);
+            EXPECT_EQ(view, pointers[row.control].view) << "the pointer's class is not the row's";
         }
     }
-    for (const auto& [control, pointer] : pointers) EXPECT_EQ(rowsOf[control], 1) << int(control);
+    for (const auto& [control, pointer] : pointers)
+        EXPECT_EQ(rowsOf[control], 1) << pointer.name << " is not made by one row of the table";
 }
 
 }  // namespace
@@ -362,11 +368,12 @@ TEST_F(PageScreens, InputLinesTakeTheirLengths) {
             if (row.kind != PageRowKind::input) continue;
             ++inputs;
             auto pinned = lengths.find(row.control);
-            ASSERT_NE(pinned, lengths.end()) << "no length here for input " << int(row.control);
+            ASSERT_NE(pinned, lengths.end()) << "no length here for the input at " << row.bounds.a.x << ","
+                                             << row.bounds.a.y << " of page " << layout.title;
             EXPECT_EQ(static_cast<TInputLine*>(pageControlView(row.control))->maxLen, pinned->second)
-                << "input " << int(row.control);
+                << "the input at " << row.bounds.a.x << "," << row.bounds.a.y << " of page " << layout.title;
         }
-    EXPECT_EQ(inputs, int(lengths.size()));
+    EXPECT_EQ(inputs, int(lengths.size())) << "a length here for an input the pages do not have";
 }
 
 }  // namespace
