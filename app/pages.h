@@ -1,7 +1,9 @@
 // The settings notebook and its six pages (0 Location, 1 Options, 2 Report,
 // 3 ActionWith, 4 Customize, 5 Mail): the process-wide pointers to the
 // notebook, the location list and the controls that stand for profile
-// values, and the input line every page and dialog edits text with.
+// values, the input line every page and dialog edits text with, and the
+// table pages 1 to 5 are built from, which also tells the transfer what
+// each control carries.
 #pragma once
 
 #include <cstdint>
