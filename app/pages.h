@@ -1,10 +1,22 @@
 // The settings notebook and its six pages (0 Location, 1 Options, 2 Report,
 // 3 ActionWith, 4 Customize, 5 Mail): the process-wide pointers to the
 // notebook, the location list and the controls that stand for profile
-// values, and the input line every page and dialog edits text with.
+// values, the input line every page and dialog edits text with, and the
+// table pages 1 to 5 are built from, which also tells the transfer what
+// each control carries.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
+#include "app/transfer.h"
 #include "tv/controls.h"
+// gcc takes the key table's KeyKind::Boolean for a shadow of the framework's
+// Boolean when the framework's headers come first.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
+#include "store/keys.h"
+#pragma GCC diagnostic pop
 
 class TNotebook;
 class TListViews;
@@ -18,33 +30,9 @@ extern TListViews* locationList;
 
 // The controls of the pages that stand for profile values; null until the
 // pages are built, then valid for the application's whole life.
-extern TRadioBattons* symlinksRadio;
-extern TCheckBox* optScanChecks;
-extern TCheckBox* optMemFilesCheck;
-extern TInputLine* limitMemFilesInput;
-extern TInputLine* memFilesMaxSizeInput;
-extern TInputLine* tempPathInput;
-extern TCheckBox* repFileChecks;
-extern TInputLine* reportFileInput;
-extern TInputLine* reportSizeInput;
-extern TCheckBox* repFormatChecks;
-extern TInputLine* repCreateFlagInput;
-extern TInputLine* userReportInput;
-extern TCheckBox* infectedChecks;
-extern TCheckBox* suspiciousChecks;
-extern TInputLine* infectedFolderInput;
-extern TInputLine* infectedExtInput;
-extern TInputLine* infectedChownInput;
-extern TInputLine* infectedChmodInput;
-extern TInputLine* suspiciousFolderInput;
-extern TInputLine* suspiciousExtInput;
-extern TInputLine* suspiciousChownInput;
-extern TInputLine* suspiciousChmodInput;
-extern TCheckBox* customizeChecks;
-extern TInputLine* updateIntervalInput;
-extern TCheckBox* mailChecks;
-extern TInputLine* mailToInput;
-extern TInputLine* mailCcInput;
+#define VOREL_PAGE_CONTROL_POINTER(Class, name) extern Class* name;
+VOREL_PAGE_CONTROLS(VOREL_PAGE_CONTROL_POINTER)
+#undef VOREL_PAGE_CONTROL_POINTER
 
 // An input line of a settings page or dialog. An edit the user makes to its
 // text marks the settings modified, as the lists do; a text the program
@@ -73,3 +61,45 @@ void forgetSettingsPages();
 // Recounts the location list after the profile's names were replaced and
 // focuses its first entry; nothing before the list exists.
 void refreshLocationList();
+
+// The table of pages 1 to 5 (the Location page is built apart: its list
+// comes before the profile is loaded). One row per control, in the order the
+// page inserts them, which is also the order Tab visits them in.
+
+// The profile value a control, or an item of a check-box list, stands for.
+struct PageValue {
+    TransferRule rule = TransferRule::none;
+    FieldRef (*field)(const KeyContext&) = nullptr;
+    std::int32_t fieldBit = 0;  // flagBit: the bit of the field
+};
+
+// One item of a check-box or radio-button list.
+struct PageItem {
+    const char* text;
+    ushort help;
+    PageValue value;  // check boxes: what the item's bit stands for
+    ushort extraRows = 0;
+};
+
+enum class PageRowKind { radio, checks, input, label, button };
+
+struct PageRow {
+    PageRowKind kind;
+    TRect bounds;
+    // The value control the row makes; for a label, the control it selects.
+    PageControl control = PageControl::count;
+    PageValue value;              // radio list, input line
+    int length = 0;               // input line: the longest text it takes
+    std::vector<PageItem> items;  // lists
+    const char* text = nullptr;   // label, button
+    bool translated = true;       // text through the catalogue
+    ushort command = 0;           // button
+};
+
+struct PageLayout {
+    const char* title;
+    std::vector<PageRow> rows;
+};
+
+// Pages 1 to 5, in the notebook's order.
+const std::vector<PageLayout>& pageLayouts();

@@ -1,5 +1,7 @@
 #include "app/transfer.h"
 
+#include "app/pages.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -16,31 +18,14 @@
 
 namespace {
 
-using C = PageControl;
+using Rule = TransferRule;
 
-// How a control's value and a profile field correspond.
-enum class Rule {
-    flagByte,   // item bit ↔ a 0/1 byte
-    flagBit,    // item bit ↔ one bit of a flags field; the field's other bits stay
-    symlinks,   // radio item ↔ the head record's symbolic-link mode
-    decimal,    // text ↔ number
-    fileMode,   // text ↔ octal file mode; "No" (any case) is -1, shown as "No"
-    heapText,   // text ↔ text field (an absent text shows empty, is stored empty)
-    fixedText,  // text ↔ text of at most the input's length
-};
-// A value longer than its input shows only its first part; while the input
-// holds that part as the program put it there, the field keeps its value.
-
+// One value a control carries: a list's item bit or an input's text.
 struct Row {
     PageControl control;
-    Rule rule;
-    FieldRef (*field)(const KeyContext&);
-    int itemBit = 0;          // flagByte, flagBit: the item of the list
-    std::int32_t fieldBit = 0;  // flagBit: the bit of the field
+    PageValue value;
+    int itemBit = 0;  // flagByte, flagBit: the item of the list
 };
-
-using P = ProfileSettingsBlock;
-using A = ActionSettings;
 
 // Where the pages' fields live: the whole-profile settings, and the head
 // record for the symbolic-link mode.
@@ -51,67 +36,37 @@ KeyContext pageFields() {
     return c;
 }
 
+// The values of the pages' table, page by page.
 const std::vector<Row>& transferRows() {
-    static const std::vector<Row> rows = {
-        {C::symlinksRadio, Rule::symlinks, &headField<&ObjectRecord::linkFlags>},
-        {C::optScanChecks, Rule::flagByte, &settingsField<&P::ScanSubDirAtEnd>, 0},
-        {C::optScanChecks, Rule::flagByte, &settingsField<&P::ScanRemovable>, 1},
-        {C::optMemFilesCheck, Rule::flagByte, &settingsField<&P::UseMemoryFiles>, 0},
-        {C::limitMemFilesInput, Rule::decimal, &settingsField<&P::LimitForMemFiles>},
-        {C::memFilesMaxSizeInput, Rule::decimal, &settingsField<&P::MemFilesMaxSize>},
-        {C::tempPathInput, Rule::heapText, &settingsField<&P::TempPath>},
-        {C::repFileChecks, Rule::flagBit, &settingsField<&P::reportFlags>, 0, 1},
-        {C::repFileChecks, Rule::flagBit, &settingsField<&P::reportFlags>, 1, 2},
-        {C::reportFileInput, Rule::heapText, &settingsField<&P::ReportFileName>},
-        {C::reportSizeInput, Rule::decimal, &settingsField<&P::ReportFileSize>},
-        {C::repFileChecks, Rule::flagByte, &settingsField<&P::Append>, 2},
-        {C::repFileChecks, Rule::flagByte, &settingsField<&P::ExtReport>, 3},
-        {C::repFileChecks, Rule::flagByte, &settingsField<&P::ReportFileLimit>, 4},
-        {C::repCreateFlagInput, Rule::fileMode, &settingsField<&P::RepCreateFlag>},
-        {C::userReportInput, Rule::heapText, &settingsField<&P::UserReportName>},
-        {C::repFormatChecks, Rule::flagByte, &settingsField<&P::UseCR>, 0},
-        {C::repFormatChecks, Rule::flagByte, &settingsField<&P::RepForEachDisk>, 1},
-        {C::repFormatChecks, Rule::flagByte, &settingsField<&P::LongStrings>, 2},
-        {C::repFormatChecks, Rule::flagByte, &settingsField<&P::UserReport>, 3},
-        {C::infectedChecks, Rule::flagByte, &actionField<&P::infectedActions, &A::Copy>, 0},
-        {C::infectedChecks, Rule::flagByte, &actionField<&P::infectedActions, &A::CopyWithPath>, 1},
-        {C::infectedChecks, Rule::flagByte, &actionField<&P::infectedActions, &A::ChangeExt>, 2},
-        {C::infectedFolderInput, Rule::heapText, &actionField<&P::infectedActions, &A::Folder>},
-        {C::infectedExtInput, Rule::heapText, &actionField<&P::infectedActions, &A::NewExtension>},
-        {C::infectedChownInput, Rule::fixedText, &actionField<&P::infectedActions, &A::ChownTo>},
-        {C::infectedChmodInput, Rule::fileMode, &actionField<&P::infectedActions, &A::ChModTo>},
-        {C::suspiciousChecks, Rule::flagByte, &actionField<&P::suspiciousActions, &A::Copy>, 0},
-        {C::suspiciousChecks, Rule::flagByte, &actionField<&P::suspiciousActions, &A::CopyWithPath>, 1},
-        {C::suspiciousChecks, Rule::flagByte, &actionField<&P::suspiciousActions, &A::ChangeExt>, 2},
-        {C::suspiciousFolderInput, Rule::heapText, &actionField<&P::suspiciousActions, &A::Folder>},
-        {C::suspiciousExtInput, Rule::heapText, &actionField<&P::suspiciousActions, &A::NewExtension>},
-        {C::suspiciousChownInput, Rule::fixedText, &actionField<&P::suspiciousActions, &A::ChownTo>},
-        {C::suspiciousChmodInput, Rule::fileMode, &actionField<&P::suspiciousActions, &A::ChModTo>},
-        {C::customizeChecks, Rule::flagByte, &settingsField<&P::Sound>, 0},
-        {C::customizeChecks, Rule::flagByte, &settingsField<&P::UpdateCheck>, 1},
-        {C::updateIntervalInput, Rule::decimal, &settingsField<&P::UpdateInterval>},
-        {C::customizeChecks, Rule::flagBit, &settingsField<&P::messageFlags>, 2, 1},
-        {C::customizeChecks, Rule::flagBit, &settingsField<&P::messageFlags>, 3, 2},
-        {C::customizeChecks, Rule::flagBit, &settingsField<&P::messageFlags>, 4, 4},
-        {C::customizeChecks, Rule::flagByte, &settingsField<&P::ExitOnBadBases>, 5},
-        {C::customizeChecks, Rule::flagByte, &settingsField<&P::UseExtendedExitCode>, 6},
-        {C::mailChecks, Rule::flagByte, &settingsField<&P::SendMail>, 0},
-        {C::mailChecks, Rule::flagByte, &settingsField<&P::SendOnEach>, 1},
-        {C::mailChecks, Rule::flagByte, &settingsField<&P::SendAtEnd>, 2},
-        {C::mailToInput, Rule::fixedText, &settingsField<&P::SendTo>},
-        {C::mailCcInput, Rule::fixedText, &settingsField<&P::CC>},
-    };
+    static const std::vector<Row> rows = [] {
+        std::vector<Row> all;
+        for (const PageLayout& page : pageLayouts())
+            for (const PageRow& row : page.rows) {
+                if (row.kind == PageRowKind::checks)
+                    for (std::size_t i = 0; i < row.items.size(); ++i)
+                        all.push_back({row.control, row.items[i].value, static_cast<int>(i)});
+                else if (row.kind == PageRowKind::radio || row.kind == PageRowKind::input)
+                    all.push_back({row.control, row.value});
+            }
+        // What stands for no field carries nothing.
+        all.erase(std::remove_if(all.begin(), all.end(), [](const Row& r) { return !r.value.field; }), all.end());
+        return all;
+    }();
     return rows;
 }
 
-const int inputLengths[pageControlCount] = {
-    0, 0, 0, 20, 20, 511,       // Options
-    0, 511, 8, 0, 6, 511,       // Report
-    0, 511, 20, 35, 9,          // infected
-    0, 511, 20, 35, 9,          // suspicious
-    0, 6,                       // Customize
-    0, 40, 40,                  // Mail: no longer than a profile holds
-};
+// The longest text each input takes (0 for the lists, whose value is a
+// 16-bit mask or item index), from the pages' table.
+int inputLength(PageControl control) {
+    static const std::array<int, pageControlCount> lengths = [] {
+        std::array<int, pageControlCount> all{};
+        for (const PageLayout& page : pageLayouts())
+            for (const PageRow& row : page.rows)
+                if (row.kind == PageRowKind::input) all[static_cast<std::size_t>(row.control)] = row.length;
+        return all;
+    }();
+    return lengths[static_cast<std::size_t>(control)];
+}
 
 TView* controlViews[pageControlCount] = {};
 
@@ -174,14 +129,6 @@ void storeFileMode(const FieldRef& f, const std::string& text) {
 
 }  // namespace
 
-int inputLength(PageControl control) { return inputLengths[static_cast<int>(control)]; }
-
-bool decimalInput(PageControl control) {
-    for (const Row& row : transferRows())
-        if (row.control == control) return row.rule == Rule::decimal;
-    return false;
-}
-
 bool showsCut(const std::string& value, const std::string& text, int length) {
     auto n = static_cast<std::size_t>(length);
     return value.size() > n && text == value.substr(0, n);
@@ -199,17 +146,17 @@ void profileToPageValues(PageValues& values) {
     values = PageValues();
     const KeyContext fields = pageFields();
     for (const Row& row : transferRows()) {
-        FieldRef f = row.field(fields);
+        FieldRef f = row.value.field(fields);
         if (!holds(f)) continue;
         std::uint16_t& value = values[row.control];
         std::string& text = values.textOf(row.control);
         int length = inputLength(row.control);
-        switch (row.rule) {
+        switch (row.value.rule) {
         case Rule::flagByte:
             if (numberOf(f)) value |= std::uint16_t(1u << row.itemBit);
             break;
         case Rule::flagBit:
-            if (numberOf(f) & row.fieldBit) value |= std::uint16_t(1u << row.itemBit);
+            if (numberOf(f) & row.value.fieldBit) value |= std::uint16_t(1u << row.itemBit);
             break;
         case Rule::symlinks: {
             static const std::uint16_t itemOfMode[4] = {2, 0, 1, 0};
@@ -219,7 +166,8 @@ void profileToPageValues(PageValues& values) {
         case Rule::decimal:
         case Rule::fileMode:
         case Rule::heapText:
-        case Rule::fixedText: text = wholeText(row.rule, f).substr(0, static_cast<std::size_t>(length)); break;
+        case Rule::fixedText: text = wholeText(row.value.rule, f).substr(0, static_cast<std::size_t>(length)); break;
+        case Rule::none: break;
         }
     }
 }
@@ -227,7 +175,7 @@ void profileToPageValues(PageValues& values) {
 void pageValuesToProfile(const PageValues& values) {
     const KeyContext fields = pageFields();
     for (const Row& row : transferRows()) {
-        FieldRef f = row.field(fields);
+        FieldRef f = row.value.field(fields);
         if (!holds(f)) continue;
         std::uint16_t value = values[row.control];
         const std::string& typed = values.textOf(row.control);
@@ -235,12 +183,12 @@ void pageValuesToProfile(const PageValues& values) {
         bool on = (value >> row.itemBit) & 1u;
         // An input (the lists have no length) that still holds the part it
         // was given of a value too long for it leaves that value whole.
-        if (length > 0 && showsCut(wholeText(row.rule, f), typed, length)) continue;
-        switch (row.rule) {
+        if (length > 0 && showsCut(wholeText(row.value.rule, f), typed, length)) continue;
+        switch (row.value.rule) {
         case Rule::flagByte: setNumber(f, on ? 1 : 0); break;
         case Rule::flagBit: {
             std::int64_t bits = numberOf(f);
-            setNumber(f, on ? (bits | row.fieldBit) : (bits & ~std::int64_t(row.fieldBit)));
+            setNumber(f, on ? (bits | row.value.fieldBit) : (bits & ~std::int64_t(row.value.fieldBit)));
             break;
         }
         case Rule::symlinks: {
@@ -257,11 +205,14 @@ void pageValuesToProfile(const PageValues& values) {
         case Rule::fileMode: storeFileMode(f, typed); break;
         case Rule::heapText:
         case Rule::fixedText: setText(f, typed.substr(0, static_cast<std::size_t>(length))); break;
+        case Rule::none: break;
         }
     }
 }
 
 void setPageControlView(PageControl control, TView* view) { controlViews[static_cast<int>(control)] = view; }
+
+TView* pageControlView(PageControl control) { return controlViews[static_cast<int>(control)]; }
 
 void readPageControls(PageValues& values) {
     profileToPageValues(values);

@@ -12,50 +12,65 @@
 
 class TView;
 
-// The controls of the pages that stand for profile values, in the order
-// both transfers visit them (pages Options, Report, ActionWith, Customize,
-// Mail). Each is named as the control's pointer in pages.h; the namespace
-// keeps gcc from taking the names for shadows of those pointers.
+// The controls of the pages that stand for profile values, each with its
+// class: the names of the PageControl values and of the control pointers in
+// pages.h. What each control shows, where and how it carries its value is
+// its row in the pages' table (pages.cpp).
+#define VOREL_PAGE_CONTROLS(X)              \
+    X(TRadioBattons, symlinksRadio)         \
+    X(TCheckBox, optScanChecks)             \
+    X(TCheckBox, optMemFilesCheck)          \
+    X(TInputLine, limitMemFilesInput)       \
+    X(TInputLine, memFilesMaxSizeInput)     \
+    X(TInputLine, tempPathInput)            \
+    X(TCheckBox, repFileChecks)             \
+    X(TInputLine, reportFileInput)          \
+    X(TInputLine, reportSizeInput)          \
+    X(TCheckBox, repFormatChecks)           \
+    X(TInputLine, repCreateFlagInput)       \
+    X(TInputLine, userReportInput)          \
+    X(TCheckBox, infectedChecks)            \
+    X(TInputLine, infectedFolderInput)      \
+    X(TInputLine, infectedExtInput)         \
+    X(TInputLine, infectedChownInput)       \
+    X(TInputLine, infectedChmodInput)       \
+    X(TCheckBox, suspiciousChecks)          \
+    X(TInputLine, suspiciousFolderInput)    \
+    X(TInputLine, suspiciousExtInput)       \
+    X(TInputLine, suspiciousChownInput)     \
+    X(TInputLine, suspiciousChmodInput)     \
+    X(TCheckBox, customizeChecks)           \
+    X(TInputLine, updateIntervalInput)      \
+    X(TCheckBox, mailChecks)                \
+    X(TInputLine, mailToInput)              \
+    X(TInputLine, mailCcInput)
+
+// The namespace keeps gcc from taking the names for shadows of the pointers.
 namespace pagecontrols {
 enum class PageControl : int {
-    symlinksRadio,
-    optScanChecks,
-    optMemFilesCheck,
-    limitMemFilesInput,
-    memFilesMaxSizeInput,
-    tempPathInput,
-    repFileChecks,
-    reportFileInput,
-    reportSizeInput,
-    repFormatChecks,
-    repCreateFlagInput,
-    userReportInput,
-    infectedChecks,
-    infectedFolderInput,
-    infectedExtInput,
-    infectedChownInput,
-    infectedChmodInput,
-    suspiciousChecks,
-    suspiciousFolderInput,
-    suspiciousExtInput,
-    suspiciousChownInput,
-    suspiciousChmodInput,
-    customizeChecks,
-    updateIntervalInput,
-    mailChecks,
-    mailToInput,
-    mailCcInput,
+#define VOREL_PAGE_CONTROL_ID(Class, name) name,
+    VOREL_PAGE_CONTROLS(VOREL_PAGE_CONTROL_ID)
+#undef VOREL_PAGE_CONTROL_ID
     count
 };
 }  // namespace pagecontrols
 using pagecontrols::PageControl;
 constexpr int pageControlCount = static_cast<int>(PageControl::count);
 
-// The longest text an input line takes; 0 for the lists, whose value is a
-// 16-bit mask (check boxes) or item index (radio buttons).
-int inputLength(PageControl control);
-// Whether an input line holds a decimal number.
-bool decimalInput(PageControl control);
+// How a control's value (or a list item's bit) and a profile field
+// correspond.
+enum class TransferRule {
+    none,       // stands for no field (a radio item: its list has the rule)
+    flagByte,   // item bit ↔ a 0/1 byte
+    flagBit,    // item bit ↔ one bit of a flags field; the field's other bits stay
+    symlinks,   // radio item ↔ the head record's symbolic-link mode
+    decimal,    // text ↔ number
+    fileMode,   // text ↔ octal file mode; "No" (any case) is -1, shown as "No"
+    heapText,   // text ↔ text field (an absent text shows empty, is stored empty)
+    fixedText,  // text ↔ text of at most the input's length
+};
+// A value longer than its input shows only its first part; while the input
+// holds that part as the program put it there, the field keeps its value.
 
 // What the controls hold: a list's 16-bit value, an input line's text.
 struct PageValues {
@@ -87,6 +102,8 @@ NumberText readNumberText(std::string_view text, int base, std::int32_t& number)
 // Gives the control its view as the pages are built (null again when they
 // go); the transfers read and write the controls that have one.
 void setPageControlView(PageControl control, TView* view);
+// The control's view; null while the pages are not built.
+TView* pageControlView(PageControl control);
 
 // The values the built controls hold; controls not built give the profile's.
 void readPageControls(PageValues& values);

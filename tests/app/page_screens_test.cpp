@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <sstream>
 
 #include "app/app.h"
@@ -16,6 +17,7 @@
 #include "app/commands.h"
 #include "app/catalog.h"
 #include "app/pages.h"
+#include "app/transfer.h"
 #include "controls/clusters.h"
 #include "controls/notebook.h"
 #include "catalog_support.h"
@@ -30,6 +32,8 @@
 #include "tv/screen.h"
 
 namespace {
+
+using C = PageControl;
 
 // A profile with a few locations and values on every page; the temporary
 // folder is given, so the screens do not depend on the machine.
@@ -113,6 +117,24 @@ protected:
         TScreen::flush();
     }
 
+    // Page p of the table (the notebook's page p + 1).
+    static TPanel* pageOf(std::size_t p) { return static_cast<TPanel*>(notebook->pages[p + 1].page); }
+
+    // The view of a row: the one on its page with the row's rectangle.
+    static TView* viewOf(TPanel* page, const PageRow& row) {
+        TView* found = nullptr;
+        TView* v = page->last;
+        do {
+            TRect r = v->getBounds();
+            if (r == row.bounds) {
+                EXPECT_EQ(found, nullptr) << "two views in one place";
+                found = v;
+            }
+            v = v->next;
+        } while (v != page->last);
+        return found;
+    }
+
     std::string savedDefault;
     THeadlessTerminal* term = nullptr;
     TRUX32TVPrg* app = nullptr;
@@ -128,33 +150,74 @@ TEST_F(PageScreens, EachPageAsTheTablesPlaceItsControls) {
 namespace {
 
 // Tab visits the tab title, then the controls in the order of the page's
-// table, and wraps; labels and the scroll bar are passed over.
+// table, and wraps; labels are passed over.
 TEST_F(PageScreens, TabVisitsTheControlsInTheirOrder) {
-    auto page = [](int i) { return static_cast<TGroup*>(notebook->pages[i].page); };
-    struct Order {
-        int page;
-        std::vector<TView*> views;  // after each Tab; null stands for the tab title
-    };
-    std::vector<Order> orders = {
-        {1, {nullptr, symlinksRadio, optScanChecks, optMemFilesCheck, limitMemFilesInput, memFilesMaxSizeInput,
-             tempPathInput, nullptr}},
-        {2, {nullptr, repFileChecks, reportFileInput, reportSizeInput, repFormatChecks, repCreateFlagInput,
-             userReportInput}},
-        {3, {nullptr, infectedChecks, infectedFolderInput, infectedExtInput, infectedChownInput, infectedChmodInput,
-             suspiciousChecks, suspiciousFolderInput, suspiciousExtInput, suspiciousChownInput, suspiciousChmodInput,
-             nullptr}},
-        {4, {nullptr, customizeChecks, updateIntervalInput, nullptr}},
-        {5, {nullptr, mailChecks, mailToInput, mailCcInput, nullptr}},
-    };
-    for (const Order& o : orders) {
-        notebook->focusTab(o.page);
-        TGroup* p = page(o.page);
-        for (std::size_t i = 0; i < o.views.size(); ++i) {
+    for (std::size_t p = 0; p < pageLayouts().size(); ++p) {
+        notebook->focusTab(int(p) + 1);
+        TPanel* page = pageOf(p);
+        std::vector<TView*> order = {page->titleView};
+        for (const PageRow& row : pageLayouts()[p].rows)
+            if (row.kind != PageRowKind::label) order.push_back(viewOf(page, row));
+        order.push_back(page->titleView);
+        for (std::size_t i = 0; i < order.size(); ++i) {
             press(kbTab);
-            TView* expected = o.views[i] ? o.views[i] : static_cast<TView*>(static_cast<TPanel*>(p)->titleView);
-            EXPECT_EQ(p->current, expected) << "page " << o.page << ", Tab " << i + 1;
+            EXPECT_EQ(page->current, order[i]) << "page " << p + 1 << ", Tab " << i + 1;
         }
     }
+}
+
+// Each row of the table makes one view on its page, of its kind, in its
+// place, and nothing else is on the page but the tab title. A control that
+// stands for a value is the transfer's view of it and its pointer; a label
+// selects the control its row names, on its own page.
+TEST_F(PageScreens, EveryRowOfTheTableIsOneViewOnItsPage) {
+    struct Pointer {
+        const char* name;
+        TView* view;
+    };
+    std::map<PageControl, Pointer> pointers = {
+#define VOREL_TEST_POINTER(Class, name) {PageControl::name, {#name, name}},
+        VOREL_PAGE_CONTROLS(VOREL_TEST_POINTER)
+#undef VOREL_TEST_POINTER
+    };
+    std::map<PageControl, int> rowsOf;
+    for (std::size_t p = 0; p < pageLayouts().size(); ++p) {
+        TPanel* page = pageOf(p);
+        int views = 0;
+        TView* v = page->last;
+        do {
+            ++views;
+            v = v->next;
+        } while (v != page->last);
+        EXPECT_EQ(views, int(pageLayouts()[p].rows.size()) + 1) << "page " << p + 1;
+        for (const PageRow& row : pageLayouts()[p].rows) {
+            const char* name = row.control == PageControl::count ? "" : pointers[row.control].name;
+            SCOPED_TRACE("page " + std::to_string(p + 1) + ", row at " + std::to_string(row.bounds.a.x) + "," +
+                         std::to_string(row.bounds.a.y) + " naming " + name);
+            TView* view = viewOf(page, row);
+            ASSERT_NE(view, nullptr);
+            switch (row.kind) {
+            case PageRowKind::radio: EXPECT_NE(dynamic_cast<TRadioBattons*>(view), nullptr); break;
+            case PageRowKind::checks: EXPECT_NE(dynamic_cast<TCheckBox*>(view), nullptr); break;
+            case PageRowKind::input: EXPECT_NE(dynamic_cast<TSettingsInput*>(view), nullptr); break;
+            case PageRowKind::button: EXPECT_NE(dynamic_cast<TButton*>(view), nullptr); break;
+            case PageRowKind::label: {
+                auto* label = dynamic_cast<TLabel*>(view);
+                ASSERT_NE(label, nullptr);
+                EXPECT_NE(label->link, nullptr) << "the label selects no control of its page";
+                EXPECT_EQ(label->link, pageControlView(row.control));
+                EXPECT_EQ(label->link ? label->link->owner : nullptr, page);
+                continue;
+            }
+            }
+            if (row.kind == PageRowKind::button) continue;
+            ++rowsOf[row.control];
+            EXPECT_EQ(view, pageControlView(row.control));
+            EXPECT_EQ(view, pointers[row.control].view) << "the pointer's class is not the row's";
+        }
+    }
+    for (const auto& [control, pointer] : pointers)
+        EXPECT_EQ(rowsOf[control], 1) << pointer.name << " is not made by one row of the table";
 }
 
 }  // namespace
@@ -265,43 +328,46 @@ TEST_F(PageScreens, PagesComeBackWholeAfterAVeryNarrowScreen) {
 
 namespace {
 
-// Every list item carries the flag 1, its help number and its extra rows.
+// Every list item carries the flag 1 and the help number and extra rows of
+// its row in the table.
 TEST_F(PageScreens, ListItemsCarryTheirHelpNumbers) {
-    struct List {
-        TClusterList* list;
-        std::vector<ushort> helps;
-        std::vector<ushort> extraRows;
-    } lists[] = {
-        {symlinksRadio, {0x1032, 0x1033, 0x1034}, {0, 0, 0}},
-        {optScanChecks, {0x1035, 0x1036}, {0, 0}},
-        {optMemFilesCheck, {0x1037}, {0}},
-        {repFileChecks, {0x1041, 0x1043, 0x1044, 0x1046, 0x1045}, {2, 0, 0, 0, 2}},
-        {repFormatChecks, {0x1048, 0x104A, 0x104B, 0x104D}, {2, 0, 0, 0}},
-        {infectedChecks, {0x1051, 0x1052, 0x1053}, {2, 0, 0}},
-        {suspiciousChecks, {0x105A, 0x105B, 0x105C}, {2, 0, 0}},
-        {customizeChecks, {0x1061, 0x1062, 0x1063, 0x1064, 0x1065, 0x1066, 0x1067}, {0, 0, 0, 0, 0, 0, 0}},
-        {mailChecks, {0x1071, 0x1072, 0x1073}, {0, 0, 0}},
-    };
-    for (const List& l : lists) {
-        ASSERT_EQ(l.list->count, l.helps.size());
-        EXPECT_EQ(l.list->rowStep, 2);
-        for (std::size_t i = 0; i < l.helps.size(); ++i) {
-            EXPECT_EQ(l.list->items[i].helpCtx, l.helps[i]) << l.list->items[i].text;
-            EXPECT_EQ(l.list->items[i].flag, 1) << l.list->items[i].text;
-            EXPECT_EQ(l.list->items[i].extraRows, l.extraRows[i]) << l.list->items[i].text;
+    for (const PageLayout& layout : pageLayouts())
+        for (const PageRow& row : layout.rows) {
+            if (row.kind != PageRowKind::radio && row.kind != PageRowKind::checks) continue;
+            auto* list = static_cast<TClusterList*>(pageControlView(row.control));
+            ASSERT_EQ(list->count, row.items.size());
+            EXPECT_EQ(list->rowStep, 2);
+            for (std::size_t i = 0; i < row.items.size(); ++i) {
+                EXPECT_EQ(list->items[i].helpCtx, row.items[i].help) << list->items[i].text;
+                EXPECT_EQ(list->items[i].flag, 1) << list->items[i].text;
+                EXPECT_EQ(list->items[i].extraRows, row.items[i].extraRows) << list->items[i].text;
+            }
         }
-    }
-    // The input lines take the lengths of the tables.
-    struct Length {
-        TInputLine* input;
-        int maxLen;
-    } lengths[] = {{limitMemFilesInput, 20},  {memFilesMaxSizeInput, 20}, {tempPathInput, 511},
-                   {reportFileInput, 511},    {reportSizeInput, 8},       {repCreateFlagInput, 6},
-                   {userReportInput, 511},    {infectedFolderInput, 511}, {infectedExtInput, 20},
-                   {infectedChownInput, 35},  {infectedChmodInput, 9},    {suspiciousFolderInput, 511},
-                   {suspiciousExtInput, 20},  {suspiciousChownInput, 35}, {suspiciousChmodInput, 9},
-                   {updateIntervalInput, 6},  {mailToInput, 40},          {mailCcInput, 40}};
-    for (const Length& l : lengths) EXPECT_EQ(l.input->maxLen, l.maxLen);
+}
+
+// The longest text each input line takes is a limit the user meets and the
+// saved file keeps, so its numbers stand here as well as in the table; every
+// input of the table needs one.
+TEST_F(PageScreens, InputLinesTakeTheirLengths) {
+    std::map<PageControl, int> lengths = {
+        {C::limitMemFilesInput, 20},  {C::memFilesMaxSizeInput, 20}, {C::tempPathInput, 511},
+        {C::reportFileInput, 511},    {C::reportSizeInput, 8},       {C::repCreateFlagInput, 6},
+        {C::userReportInput, 511},    {C::infectedFolderInput, 511}, {C::infectedExtInput, 20},
+        {C::infectedChownInput, 35},  {C::infectedChmodInput, 9},    {C::suspiciousFolderInput, 511},
+        {C::suspiciousExtInput, 20},  {C::suspiciousChownInput, 35}, {C::suspiciousChmodInput, 9},
+        {C::updateIntervalInput, 6},  {C::mailToInput, 40},          {C::mailCcInput, 40}};
+    int inputs = 0;
+    for (const PageLayout& layout : pageLayouts())
+        for (const PageRow& row : layout.rows) {
+            if (row.kind != PageRowKind::input) continue;
+            ++inputs;
+            auto pinned = lengths.find(row.control);
+            ASSERT_NE(pinned, lengths.end()) << "no length here for the input at " << row.bounds.a.x << ","
+                                             << row.bounds.a.y << " of page " << layout.title;
+            EXPECT_EQ(static_cast<TInputLine*>(pageControlView(row.control))->maxLen, pinned->second)
+                << "the input at " << row.bounds.a.x << "," << row.bounds.a.y << " of page " << layout.title;
+        }
+    EXPECT_EQ(inputs, int(lengths.size())) << "a length here for an input the pages do not have";
 }
 
 }  // namespace
