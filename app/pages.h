@@ -10,13 +10,8 @@
 #include <vector>
 
 #include "app/transfer.h"
-#include "tv/controls.h"
-// gcc takes the key table's KeyKind::Boolean for a shadow of the framework's
-// Boolean when the framework's headers come first.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wshadow"
 #include "store/keys.h"
-#pragma GCC diagnostic pop
+#include "tv/controls.h"
 
 class TNotebook;
 class TListViews;

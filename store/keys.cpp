@@ -50,7 +50,7 @@ KeyDescriptor oldAs(const std::vector<KeyDescriptor>& t, const char* section, co
     for (const KeyDescriptor& k : t)
         if (k.dialect == Dialect::New && std::strcmp(k.key, name) == 0)
             return key(Dialect::Old, section, k.key, k.kind, k.owner, k.field, k.mask, k.bound);
-    return key(Dialect::Old, section, name, K::Boolean, O::Settings, nullptr);
+    return key(Dialect::Old, section, name, K::YesNo, O::Settings, nullptr);
 }
 
 void addOld(std::vector<KeyDescriptor>& t, const char* section, std::initializer_list<const char*> names) {
@@ -61,10 +61,10 @@ void addOld(std::vector<KeyDescriptor>& t, const char* section, std::initializer
 // the first two carry the group's word.
 template <auto Group>
 void addActionGroup(std::vector<KeyDescriptor>& t, const char* section, const char* copyKey, const char* folderKey) {
-    t.push_back(NEW(section, copyKey, K::Boolean, O::Settings, (&actionField<Group, &A::Copy>)));
+    t.push_back(NEW(section, copyKey, K::YesNo, O::Settings, (&actionField<Group, &A::Copy>)));
     t.push_back(NEW(section, folderKey, K::Text, O::Settings, (&actionField<Group, &A::Folder>)));
-    t.push_back(NEW(section, "CopyWithPath", K::Boolean, O::Settings, (&actionField<Group, &A::CopyWithPath>)));
-    t.push_back(NEW(section, "ChangeExt", K::Boolean, O::Settings, (&actionField<Group, &A::ChangeExt>)));
+    t.push_back(NEW(section, "CopyWithPath", K::YesNo, O::Settings, (&actionField<Group, &A::CopyWithPath>)));
+    t.push_back(NEW(section, "ChangeExt", K::YesNo, O::Settings, (&actionField<Group, &A::ChangeExt>)));
     t.push_back(NEW(section, "NewExtension", K::Text, O::Settings, (&actionField<Group, &A::NewExtension>)));
     t.push_back(NEW(section, "ChownTo", K::TextBounded, O::Settings, (&actionField<Group, &A::ChownTo>), 0,
                     static_cast<std::uint32_t>(chownToMax)));
@@ -75,35 +75,35 @@ std::vector<KeyDescriptor> buildTable() {
     std::vector<KeyDescriptor> t;
     // New dialect, in the order the writer writes it.
     t.push_back(NEW("Object", "Names", K::Names, O::Record, REC(namesText)));
-    t.push_back(NEW("Object", "Memory", K::Boolean, O::Record, REC(Memory)));
-    t.push_back(NEW("Object", "Sectors", K::Boolean, O::Record, REC(Sectors)));
-    t.push_back(NEW("Object", "Files", K::Boolean, O::Record, REC(Files)));
+    t.push_back(NEW("Object", "Memory", K::YesNo, O::Record, REC(Memory)));
+    t.push_back(NEW("Object", "Sectors", K::YesNo, O::Record, REC(Sectors)));
+    t.push_back(NEW("Object", "Files", K::YesNo, O::Record, REC(Files)));
     t.push_back(NEW("Object", "FileMask", K::Digit, O::Record, REC(FileMask), 3));
     t.push_back(NEW("Object", "UserMask", K::Text, O::Record, REC(UserMask)));
     t.push_back(NEW("Object", "ExcludeFiles", K::Digit, O::Record, REC(ExcludeFiles), 3));
     t.push_back(NEW("Object", "ExcludeMask", K::Text, O::Record, REC(ExcludeMask)));
     t.push_back(NEW("Object", "ExcludeDir", K::Text, O::Record, REC(ExcludeDir)));
-    t.push_back(NEW("Object", "Packed", K::Boolean, O::Record, REC(Packed)));
-    t.push_back(NEW("Object", "Archives", K::Boolean, O::Record, REC(Archives)));
-    t.push_back(NEW("Object", "MailBases", K::Boolean, O::Record, REC(MailBases)));
-    t.push_back(NEW("Object", "MailPlain", K::Boolean, O::Record, REC(MailPlain)));
-    t.push_back(NEW("Object", "Embedded", K::Boolean, O::Record, REC(Embedded)));
+    t.push_back(NEW("Object", "Packed", K::YesNo, O::Record, REC(Packed)));
+    t.push_back(NEW("Object", "Archives", K::YesNo, O::Record, REC(Archives)));
+    t.push_back(NEW("Object", "MailBases", K::YesNo, O::Record, REC(MailBases)));
+    t.push_back(NEW("Object", "MailPlain", K::YesNo, O::Record, REC(MailPlain)));
+    t.push_back(NEW("Object", "Embedded", K::YesNo, O::Record, REC(Embedded)));
     t.push_back(writtenAs(NEW("Object", "InfectedAction", K::Digit, O::Record, REC(actionCode), 3), KeyWrite::LowNibble));
-    t.push_back(NEW("Object", "BackupInfected", K::Boolean, O::Record, REC(BackupInfected)));
+    t.push_back(NEW("Object", "BackupInfected", K::YesNo, O::Record, REC(BackupInfected)));
     t.push_back(writtenAs(NEW("Object", "IfDisinfImpossible", K::Digit, O::Record, REC(IfDisinfImpossible), 3),
                           KeyWrite::DisinfCode));
-    t.push_back(NEW("Object", "Warnings", K::Boolean, O::Record, REC(Warnings)));
-    t.push_back(NEW("Object", "CodeAnalyser", K::Boolean, O::Record, REC(CodeAnalyser)));
-    t.push_back(NEW("Object", "RedundantScan", K::Boolean, O::Record, REC(RedundantScan)));
-    t.push_back(NEW("Object", "SubDirectories", K::Boolean, O::Record, REC(SubDirectories)));
+    t.push_back(NEW("Object", "Warnings", K::YesNo, O::Record, REC(Warnings)));
+    t.push_back(NEW("Object", "CodeAnalyser", K::YesNo, O::Record, REC(CodeAnalyser)));
+    t.push_back(NEW("Object", "RedundantScan", K::YesNo, O::Record, REC(RedundantScan)));
+    t.push_back(NEW("Object", "SubDirectories", K::YesNo, O::Record, REC(SubDirectories)));
     t.push_back(NEW("Object", "CrossFs", K::Bit, O::Record, REC(linkFlags), linkCrossFs));
-    t.push_back(readOnly(NEW("Object", "SelfExtArchives", K::Boolean, O::Record, REC(SelfExtArchives))));
+    t.push_back(readOnly(NEW("Object", "SelfExtArchives", K::YesNo, O::Record, REC(SelfExtArchives))));
 
-    t.push_back(NEW("Options", "ScanRemovable", K::Boolean, O::Settings, SET(ScanRemovable)));
-    t.push_back(NEW("Options", "ScanSubDirAtEnd", K::Boolean, O::Settings, SET(ScanSubDirAtEnd)));
-    t.push_back(NEW("Options", "ParallelScan", K::Boolean, O::Settings, SET(ParallelScan)));
+    t.push_back(NEW("Options", "ScanRemovable", K::YesNo, O::Settings, SET(ScanRemovable)));
+    t.push_back(NEW("Options", "ScanSubDirAtEnd", K::YesNo, O::Settings, SET(ScanSubDirAtEnd)));
+    t.push_back(NEW("Options", "ParallelScan", K::YesNo, O::Settings, SET(ParallelScan)));
     t.push_back(NEW("Options", "LimitForProcess", K::Decimal, O::Settings, SET(LimitForProcess)));
-    t.push_back(NEW("Options", "EndlesslyScan", K::Boolean, O::Settings, SET(EndlesslyScan)));
+    t.push_back(NEW("Options", "EndlesslyScan", K::YesNo, O::Settings, SET(EndlesslyScan)));
     t.push_back(NEW("Options", "ScanDelay", K::Decimal, O::Settings, SET(ScanDelay)));
     t.push_back(writtenAs(NEW("Options", "Symlinks", K::Bit, O::Head, HEAD(linkFlags), linkSymlinksMask),
                           KeyWrite::SymlinksMode));
@@ -111,15 +111,15 @@ std::vector<KeyDescriptor> buildTable() {
     t.push_back(NEW("Report", "Report", K::Bit, O::Settings, SET(reportFlags), 1));
     t.push_back(NEW("Report", "UseSysLog", K::Bit, O::Settings, SET(reportFlags), 2));
     t.push_back(NEW("Report", "ReportFileName", K::Text, O::Settings, SET(ReportFileName)));
-    t.push_back(NEW("Report", "Append", K::Boolean, O::Settings, SET(Append)));
-    t.push_back(NEW("Report", "ReportFileLimit", K::Boolean, O::Settings, SET(ReportFileLimit)));
+    t.push_back(NEW("Report", "Append", K::YesNo, O::Settings, SET(Append)));
+    t.push_back(NEW("Report", "ReportFileLimit", K::YesNo, O::Settings, SET(ReportFileLimit)));
     t.push_back(NEW("Report", "ReportFileSize", K::Decimal, O::Settings, SET(ReportFileSize)));
-    t.push_back(NEW("Report", "ExtReport", K::Boolean, O::Settings, SET(ExtReport)));
+    t.push_back(NEW("Report", "ExtReport", K::YesNo, O::Settings, SET(ExtReport)));
     t.push_back(NEW("Report", "RepCreateFlag", K::FileMode, O::Settings, SET(RepCreateFlag)));
-    t.push_back(NEW("Report", "UseCR", K::Boolean, O::Settings, SET(UseCR)));
-    t.push_back(NEW("Report", "RepForEachDisk", K::Boolean, O::Settings, SET(RepForEachDisk)));
-    t.push_back(NEW("Report", "LongStrings", K::Boolean, O::Settings, SET(LongStrings)));
-    t.push_back(NEW("Report", "UserReport", K::Boolean, O::Settings, SET(UserReport)));
+    t.push_back(NEW("Report", "UseCR", K::YesNo, O::Settings, SET(UseCR)));
+    t.push_back(NEW("Report", "RepForEachDisk", K::YesNo, O::Settings, SET(RepForEachDisk)));
+    t.push_back(NEW("Report", "LongStrings", K::YesNo, O::Settings, SET(LongStrings)));
+    t.push_back(NEW("Report", "UserReport", K::YesNo, O::Settings, SET(UserReport)));
     t.push_back(NEW("Report", "UserReportName", K::TextBounded, O::Settings, SET(UserReportName), 0, 511));
     t.push_back(NEW("Report", "ShowOK", K::Bit, O::Settings, SET(showFlags), 1));
     t.push_back(NEW("Report", "ShowPack", K::Bit, O::Settings, SET(showFlags), 2));
@@ -133,7 +133,7 @@ std::vector<KeyDescriptor> buildTable() {
     addActionGroup<&P::suspiciousActions>(t, "ActionWithSuspicion", "SuspiciousCopy", "SuspiciousFolder");
     addActionGroup<&P::corruptedActions>(t, "ActionWithCorrupted", "CorruptedCopy", "CorruptedFolder");
 
-    t.push_back(NEW("TempFiles", "UseMemoryFiles", K::Boolean, O::Settings, SET(UseMemoryFiles)));
+    t.push_back(NEW("TempFiles", "UseMemoryFiles", K::YesNo, O::Settings, SET(UseMemoryFiles)));
     t.push_back(NEW("TempFiles", "LimitForMemFiles", K::Decimal, O::Settings, SET(LimitForMemFiles)));
     t.push_back(NEW("TempFiles", "MemFilesMaxSize", K::Decimal, O::Settings, SET(MemFilesMaxSize)));
     t.push_back(NEW("TempFiles", "TempPath", K::Text, O::Settings, SET(TempPath)));
@@ -141,20 +141,20 @@ std::vector<KeyDescriptor> buildTable() {
     t.push_back(NEW("Priority", "Father", K::Decimal, O::Settings, SET(Father)));
     t.push_back(NEW("Priority", "Child", K::Decimal, O::Settings, SET(Child)));
 
-    t.push_back(NEW("Mail", "SendMail", K::Boolean, O::Settings, SET(SendMail)));
-    t.push_back(NEW("Mail", "SendOnEach", K::Boolean, O::Settings, SET(SendOnEach)));
-    t.push_back(NEW("Mail", "SendAtEnd", K::Boolean, O::Settings, SET(SendAtEnd)));
+    t.push_back(NEW("Mail", "SendMail", K::YesNo, O::Settings, SET(SendMail)));
+    t.push_back(NEW("Mail", "SendOnEach", K::YesNo, O::Settings, SET(SendOnEach)));
+    t.push_back(NEW("Mail", "SendAtEnd", K::YesNo, O::Settings, SET(SendAtEnd)));
     t.push_back(NEW("Mail", "SendTo", K::TextBounded, O::Settings, SET(SendTo), 0, 40));
     t.push_back(NEW("Mail", "CC", K::TextBounded, O::Settings, SET(CC), 0, 40));
 
-    t.push_back(NEW("Customize", "Sound", K::Boolean, O::Settings, SET(Sound)));
-    t.push_back(NEW("Customize", "UpdateCheck", K::Boolean, O::Settings, SET(UpdateCheck)));
+    t.push_back(NEW("Customize", "Sound", K::YesNo, O::Settings, SET(Sound)));
+    t.push_back(NEW("Customize", "UpdateCheck", K::YesNo, O::Settings, SET(UpdateCheck)));
     t.push_back(NEW("Customize", "UpdateInterval", K::Decimal, O::Settings, SET(UpdateInterval)));
     t.push_back(NEW("Customize", "OtherMessages", K::Bit, O::Settings, SET(messageFlags), 1));
     t.push_back(NEW("Customize", "RedundantMessage", K::Bit, O::Settings, SET(messageFlags), 2));
     t.push_back(NEW("Customize", "DeleteAllMessage", K::Bit, O::Settings, SET(messageFlags), 4));
-    t.push_back(NEW("Customize", "ExitOnBadBases", K::Boolean, O::Settings, SET(ExitOnBadBases)));
-    t.push_back(NEW("Customize", "UseExtendedExitCode", K::Boolean, O::Settings, SET(UseExtendedExitCode)));
+    t.push_back(NEW("Customize", "ExitOnBadBases", K::YesNo, O::Settings, SET(ExitOnBadBases)));
+    t.push_back(NEW("Customize", "UseExtendedExitCode", K::YesNo, O::Settings, SET(UseExtendedExitCode)));
     t.push_back(readOnly(NEW("Customize", "Verbose", K::Bit, O::Settings, SET(messageFlags), 16)));
 
     // Old dialect (read only); every per-object key goes to the head record.
@@ -178,7 +178,7 @@ std::vector<KeyDescriptor> buildTable() {
     addOld(t, "Customize", {"OtherMessages", "ExitOnBadBases", "UseExtendedExitCode", "Verbose"});
     addOld(t, "Priority", {"Father", "Child"});
     addOld(t, "Mail", {"SendMail", "SendOnEach", "SendAtEnd", "SendTo", "CC"});
-    t.push_back(OLD("Monitor", "Color", K::Boolean, O::Settings, SET(Color)));
+    t.push_back(OLD("Monitor", "Color", K::YesNo, O::Settings, SET(Color)));
     return t;
 }
 
@@ -245,7 +245,7 @@ bool appendValue(const KeyDescriptor& k, const KeyContext& context, Out& out) {
             case KeyWrite::SymlinksMode: appendNumber(out, v & linkSymlinksMask, 10); return true;
             case KeyWrite::Plain: break;
         }
-        if (k.kind == KeyKind::Boolean) appendYesNo(out, v != 0);
+        if (k.kind == KeyKind::YesNo) appendYesNo(out, v != 0);
         else if (k.kind == KeyKind::Bit) appendYesNo(out, (v & k.mask) != 0);
         else appendNumber(out, v, 10);
         return true;

@@ -31,7 +31,7 @@
 enum class Dialect : std::uint8_t { Old, New };
 
 enum class KeyKind : std::uint8_t {
-    Boolean,      // "Yes"/"No" (read also "None")
+    YesNo,        // "Yes"/"No" (read also "None")
     Bit,          // "Yes"/"No" over mask; read also one decimal digit
     Digit,        // one digit 0..mask ("%d")
     Decimal,      // "%ld", unset -1

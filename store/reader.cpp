@@ -91,7 +91,7 @@ std::string_view keyNameOf(std::string_view line) {
 int offerValue(const KeyDescriptor& k, std::string_view value, const KeyContext& context) {
     FieldRef field = k.field(context);
     switch (k.kind) {
-        case KeyKind::Boolean:
+        case KeyKind::YesNo:
             if (auto p = std::get_if<std::uint8_t*>(&field); p && *p) return parseBoolValue(value, **p);
             return 0;
         case KeyKind::Bit:

@@ -121,7 +121,7 @@ private:
         line += '=';
         // Texts, booleans, bits and names may have blanks after the "=";
         // digits and numbers must follow it directly.
-        bool blanksAfter = k.kind == KeyKind::Boolean || k.kind == KeyKind::Bit || k.kind == KeyKind::Text ||
+        bool blanksAfter = k.kind == KeyKind::YesNo || k.kind == KeyKind::Bit || k.kind == KeyKind::Text ||
                            k.kind == KeyKind::TextBounded || k.kind == KeyKind::Names;
         if (blanksAfter && oneIn(8)) line += std::string(size_t(1 + below(2)), ' ');
         return line + value;
@@ -131,7 +131,7 @@ private:
     // reader takes for it.
     std::string value(const KeyDescriptor& k) {
         switch (k.kind) {
-        case KeyKind::Boolean: return pick({"Yes", "No", "None", "yes", "no", "NONE", "YES", "Yes x", "No way"});
+        case KeyKind::YesNo: return pick({"Yes", "No", "None", "yes", "no", "NONE", "YES", "Yes x", "No way"});
         case KeyKind::Bit:
             if (k.mask & (k.mask - 1))  // a mode of several bits: also as its number
                 if (oneIn(2)) return std::to_string(below(int(k.mask) + 1));

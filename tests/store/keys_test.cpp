@@ -90,7 +90,7 @@ std::string otherValue(const KeyDescriptor& k, const std::string& value, const f
                        const std::string& tag) {
     if (k.write == KeyWrite::SymlinksMode) return value == "1" ? "2" : "1";
     switch (k.kind) {
-        case KeyKind::Boolean:
+        case KeyKind::YesNo:
         case KeyKind::Bit: return value == "Yes" ? "No" : "Yes";
         case KeyKind::Digit: return std::to_string((std::stoi(value) + 1) % int(k.mask + 1));
         case KeyKind::Decimal: return std::to_string(std::stol(value) + 7);
