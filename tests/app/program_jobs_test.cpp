@@ -2,14 +2,16 @@
 // server with an interactive shell): Ctrl-Z and fg, started directly, by a
 // wrapper script and by a wrapper in the background; Unix Shell under a
 // wrapper; the clock after the terminal was very narrow, the property dialog
-// after the terminal was small.
+// after the terminal was small. And the end of the terminal under it.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <csignal>
 #include <fstream>
 
 #include "program_support.h"
+#include "tests/support/terminal_program.h"
 
 namespace {
 
@@ -177,6 +179,19 @@ TEST_F(ProgramJobs, PropertyDialogWholeAgainAfterASmallTerminal) {
         return rows.size() > 1 && rows[1].find("Property for") == std::string::npos;
     })) << term->screenText();
     quitWithZero();
+}
+
+// Started with hang-ups ignored (as nohup starts it), the program ends as a
+// hang-up ends it once its terminal is closed under it, instead of reading
+// the closed terminal on and on.
+TEST(ProgramTerminalGone, EndsAsOnAHangUpWhenItsTerminalIsClosed) {
+    Sandbox box;
+    TerminalProgram program({"/bin/sh", "-c", "trap '' HUP; exec \"$0\"", tezvorelPath()}, box.work, box.home);
+    ASSERT_TRUE(program.ok());
+    ASSERT_TRUE(program.readUntilText("d folder")) << program.seen;
+    program.hangUp();
+    ASSERT_TRUE(program.endsWithin(std::chrono::seconds(1)));
+    EXPECT_EQ(program.endSignal, SIGHUP);  // a shell shows 129
 }
 
 }  // namespace
