@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "app/commands.h"
 #include "app/folderchoice.h"
 #include "app/pages.h"
@@ -120,10 +122,16 @@ void property(TProgram& app) {
 
 // The Report page's filters: the dialog, made once on the desktop's extent
 // less 10 columns left, 4 rows up, 30 columns right and 2 rows down, runs
-// in the application itself and stores its marks itself.
+// in the application itself and stores its marks itself. Made while the
+// terminal is smaller than 80 x 25, it still gets the 40 x 18 it has there,
+// in the same place: cut off at the terminal's edges while it is small,
+// whole once it grows, as every dialog is.
 void showing(TProgram& app) {
     if (!showingDialog) {
-        showingDialog = static_cast<TShow*>(app.validView(new TShow(deskTopLess(10, 4, 30, 2))));
+        TRect bounds = deskTopLess(10, 4, 30, 2);
+        bounds.b.x = std::max(bounds.b.x, bounds.a.x + 40);
+        bounds.b.y = std::max(bounds.b.y, bounds.a.y + 18);
+        showingDialog = static_cast<TShow*>(app.validView(new TShow(bounds)));
         if (!showingDialog) return;
     }
     showingDialog->setFlags(ProfileSettings.showFlags);

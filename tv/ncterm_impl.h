@@ -77,6 +77,10 @@ void disarmTerminal();
 // process, also when the job is no longer in the foreground; then the shell
 // owns the terminal's modes and they are left alone.
 void giveBack();
+// Gives the terminal back and ends the process as sig does by default, also
+// when the program was told to ignore sig (async-signal-safe): the way every
+// signal that ends the process goes, and the end of the terminal (SIGHUP).
+[[noreturn]] void endBySignal(int sig);
 // A stop request, from the stop signal or the keyboard's suspend character:
 // gives the terminal back and raises the flag on which the event loop stops
 // the job (async-signal-safe).

@@ -1,13 +1,36 @@
 // The ncursesw terminal's keyboard: key sequences, curses key codes and
-// characters become the framework's key codes.
+// characters become the framework's key codes; the end of the terminal ends
+// the process.
 #include "tv/ncterm_impl.h"
 
+#include <poll.h>
+#include <sys/ioctl.h>
+
+#include <cerrno>
+
+using ncterm::endBySignal;
 using ncterm::gWinch;
 using ncterm::kEscDelayMs;
 using ncterm::requestStop;
 
 namespace {
 constexpr int kPrivateKeyBase = 0x4000;
+
+// Whether the terminal's input is gone, after a read that brought nothing
+// and left readErrno: a hang-up, an error, or the end of the input (readable
+// with nothing to read). Nothing is taken from the input.
+bool inputGone(int fd, int readErrno) {
+    if (readErrno == EIO)
+        return true;
+    struct pollfd p = {fd, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0)
+        return false;
+    if (p.revents & (POLLHUP | POLLERR | POLLNVAL))
+        return true;
+    int waiting = 0;
+    return (p.revents & POLLIN) && ioctl(fd, FIONREAD, &waiting) == 0 && waiting == 0;
+}
+
 }  // namespace
 
 ushort TNcursesTerminal::altKeyCode(int ch) {
@@ -118,9 +141,16 @@ ushort TNcursesTerminal::decodeKey(int rc, unsigned wch) {
 bool TNcursesTerminal::readKey(TEvent& event, int timeoutMs) {
     wtimeout(stdscr, timeoutMs);
     wint_t wch = 0;
+    errno = 0;
     int rc = wget_wch(stdscr, &wch);
-    if (rc == ERR)
+    if (rc == ERR) {
+        // A terminal that went away (closed, hung up) ends the program as a
+        // hang-up does, also when hang-ups are ignored: nothing could ever
+        // be read again.
+        if (impl_->signalsOwned && inputGone(fileno(impl_->in), errno))
+            endBySignal(SIGHUP);
         return false;
+    }
     if (rc == OK && impl_->suspendChar != _POSIX_VDISABLE && wch == impl_->suspendChar) {
         requestStop();
         return false;

@@ -131,18 +131,24 @@ void leaveScreen() {
     gScreenLeft = 1;
 }
 
-// Gives the terminal back and dies of the same signal. A job stopped in the
-// background left its screen to the shell's messages; now it goes too.
-void onFatal(int sig) {
-    int saved = errno;
+void onFatal(int sig) { endBySignal(sig); }
+
+}  // namespace
+
+void endBySignal(int sig) {
+    // A job stopped in the background left its screen to the shell's
+    // messages; now it goes too.
     giveBack();
     leaveScreen();
     signal(sig, SIG_DFL);
     raise(sig);
-    errno = saved;
+    // In the handler of sig it is held until here.
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    _exit(128 + sig);
 }
-
-}  // namespace
 
 HeldSignals::HeldSignals() { sigprocmask(SIG_BLOCK, &heldSet(), &old_); }
 

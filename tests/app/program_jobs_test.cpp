@@ -2,14 +2,16 @@
 // server with an interactive shell): Ctrl-Z and fg, started directly, by a
 // wrapper script and by a wrapper in the background; Unix Shell under a
 // wrapper; the clock after the terminal was very narrow, the property dialog
-// after the terminal was small.
+// after the terminal was small. And the end of the terminal under it.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <csignal>
 #include <fstream>
 
 #include "program_support.h"
+#include "tests/support/terminal_program.h"
 
 namespace {
 
@@ -68,6 +70,24 @@ protected:
             term->typeLine("clear; fg");
             ASSERT_TRUE(waitShown()) << term->screenText();
         }
+    }
+
+    // The part of the screen from column left and row top to (not
+    // including) column right and row bottom, row by row.
+    static std::vector<std::string> area(const std::vector<std::string>& rows, int left, int top, int right,
+                                         int bottom) {
+        auto byteOfColumn = [](const std::string& row, int column) {
+            size_t at = 0;
+            for (int n = 0; at < row.size() && n < column; ++n)
+                for (++at; at < row.size() && (static_cast<unsigned char>(row[at]) & 0xC0) == 0x80;) ++at;
+            return at;
+        };
+        std::vector<std::string> cut;
+        for (int y = top; y < bottom && y < static_cast<int>(rows.size()); ++y) {
+            size_t from = byteOfColumn(rows[y], left);
+            cut.push_back(rows[y].substr(from, byteOfColumn(rows[y], right) - from));
+        }
+        return cut;
     }
 
     // Alt-X ends the program; its exit status (the wrapper's) is 0.
@@ -152,17 +172,7 @@ TEST_F(ProgramJobs, PropertyDialogWholeAgainAfterASmallTerminal) {
     ASSERT_TRUE(term->waitForText("Accept to all")) << term->screenText();
     // Rows 1 to 24, each cut to its first 80 characters: the dialog with its
     // shadow over the desktop.
-    auto dialogRows = [](const std::vector<std::string>& rows) {
-        std::vector<std::string> cut;
-        for (size_t y = 1; y < 25 && y < rows.size(); ++y) {
-            const std::string& r = rows[y];
-            size_t end = 0;
-            for (int n = 0; end < r.size() && n < 80; ++n)
-                for (++end; end < r.size() && (static_cast<unsigned char>(r[end]) & 0xC0) == 0x80;) ++end;
-            cut.push_back(r.substr(0, end));
-        }
-        return cut;
-    };
+    auto dialogRows = [](const std::vector<std::string>& rows) { return area(rows, 0, 1, 80, 25); };
     const std::vector<std::string> before = dialogRows(term->screen());
     term->resize(60, 18);
     ASSERT_TRUE(term->waitUntil([](const std::vector<std::string>& rows) {
@@ -177,6 +187,63 @@ TEST_F(ProgramJobs, PropertyDialogWholeAgainAfterASmallTerminal) {
         return rows.size() > 1 && rows[1].find("Property for") == std::string::npos;
     })) << term->screenText();
     quitWithZero();
+}
+
+// The Showing dialog first opened in a terminal of 40 x 12, and of 60 x 20:
+// once the terminal has grown to 80 x 25 it shows whole, all seven boxes, as
+// it does when it is first opened there.
+TEST_F(ProgramJobs, ShowingDialogFirstOpenedOnASmallTerminalWholeOnceItGrows) {
+    auto dialogRows = [](const std::vector<std::string>& rows) { return area(rows, 10, 4, 50, 22); };
+    // Starts the program on a terminal of that size and opens the dialog
+    // from the Report page: its button is the page's last control.
+    auto openShowing = [&](int columns, int rows) {
+        term->resize(columns, rows);
+        term->typeLine("clear; " + tezvorelPath());
+        ASSERT_TRUE(term->waitUntil([](const std::vector<std::string>& r) {
+            return !r.empty() && r[0].rfind("  File  Settings  Help", 0) == 0;
+        })) << term->screenText();
+        term->keys({"M-e"});
+        ASSERT_TRUE(term->waitForText("Next page")) << term->screenText();
+        term->keys({"r"});
+        term->keys({"BTab", "Tab", "Space"});
+        ASSERT_TRUE(term->waitForText(" Showing ")) << term->screenText();
+    };
+    auto closeAndQuit = [&] {
+        term->keys({"Escape"});
+        ASSERT_TRUE(term->waitUntil([](const std::vector<std::string>& r) {
+            return r.size() > 4 && r[4].find(" Showing ") == std::string::npos;
+        })) << term->screenText();
+        quitWithZero();
+    };
+    openShowing(80, 25);
+    ASSERT_TRUE(term->waitForText("Show unknown in the log")) << term->screenText();
+    const std::vector<std::string> whole = dialogRows(term->screen());
+    closeAndQuit();
+    struct {
+        int columns, rows;
+    } smallTerminals[] = {{40, 12}, {60, 20}};
+    for (const auto& small : smallTerminals) {
+        SCOPED_TRACE(testing::Message() << small.columns << "x" << small.rows);
+        openShowing(small.columns, small.rows);
+        term->resize(80, 25);
+        EXPECT_TRUE(term->waitUntil([&](const std::vector<std::string>& rows) {
+            return rows.size() == 25 && dialogRows(rows) == whole;
+        })) << term->screenText();
+        closeAndQuit();
+    }
+}
+
+// Started with hang-ups ignored (as nohup starts it), the program ends as a
+// hang-up ends it once its terminal is closed under it, instead of reading
+// the closed terminal on and on.
+TEST(ProgramTerminalGone, EndsAsOnAHangUpWhenItsTerminalIsClosed) {
+    Sandbox box;
+    TerminalProgram program({"/bin/sh", "-c", "trap '' HUP; exec \"$0\"", tezvorelPath()}, box.work, box.home);
+    ASSERT_TRUE(program.ok());
+    ASSERT_TRUE(program.readUntilText("d folder")) << program.seen;
+    program.hangUp();
+    ASSERT_TRUE(program.endsWithin(std::chrono::seconds(1)));
+    EXPECT_EQ(program.endSignal, SIGHUP);  // a shell shows 129
 }
 
 }  // namespace

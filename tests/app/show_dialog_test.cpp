@@ -1,8 +1,10 @@
 // The "Showing" dialog in the application at 80 x 25: its picture, the
 // marks it starts from, what Accept stores into showFlags and what Cancel,
-// Esc and Alt-N keep, and the focus keys.
+// Esc and Alt-N keep, and the focus keys; first opened on a small terminal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,44 @@ TEST_F(ShowingDialog, OpensAt80x25WithEveryMarkButCleanObjectsAndTheFocusOnAccep
     term->pushCommand(cmShowing);
     runHeadless(*app, [&] { picture = screenPicture(*term, TRect(10, 4, 52, 23)); });
     EXPECT_EQ(picture, expectedFixture("app/fixtures/showing.txt", picture));
+}
+
+// First opened while the terminal is small, the dialog has the size it has
+// at 80 x 25 all the same: cut off at the terminal's edges while it is small,
+// and once the terminal has grown to 80 x 25 it shows whole, all seven boxes,
+// as if it had been opened there first.
+TEST_F(ShowingDialog, FirstOpenedOnASmallTerminalIsWholeOnceTheTerminalGrows) {
+    struct {
+        int columns, rows;
+    } smallTerminals[] = {{40, 12}, {60, 20}};
+    // Opens the dialog; the pictures of the areas and the dialog's size.
+    auto openAndLook = [&](const std::vector<TRect>& areas, TPoint* size) {
+        std::vector<std::string> pictures;
+        term->pushCommand(cmShowing);
+        runHeadless(*app, [&] {
+            for (const TRect& r : areas) pictures.push_back(screenPicture(*term, r));
+            if (size) *size = showingDialog->size;
+        });
+        return pictures;
+    };
+    // The dialog, and the part of it that each small terminal has room for.
+    std::vector<TRect> areas{TRect(10, 4, 50, 22)};
+    for (const auto& c : smallTerminals)
+        areas.push_back(TRect(10, 4, std::min(50, c.columns), std::min(22, c.rows)));
+    const std::vector<std::string> at80x25 = openAndLook(areas, nullptr);
+    ASSERT_EQ(at80x25.size(), areas.size());
+    ASSERT_NE(at80x25[0].find("Show unknown in the log"), std::string::npos) << at80x25[0];
+    for (size_t i = 0; i < std::size(smallTerminals); ++i) {
+        const auto& c = smallTerminals[i];
+        SCOPED_TRACE(testing::Message() << c.columns << "x" << c.rows);
+        releaseKeptDialogs();
+        term->resize(c.columns, c.rows);
+        TPoint size{0, 0};
+        EXPECT_EQ(openAndLook({areas[i + 1]}, &size), std::vector<std::string>{at80x25[i + 1]});
+        EXPECT_EQ(size, (TPoint{40, 18}));
+        term->resize(80, 25);
+        EXPECT_EQ(openAndLook({areas[0]}, nullptr), std::vector<std::string>{at80x25[0]});
+    }
 }
 
 TEST_F(ShowingDialog, AcceptStoresTheSevenMarksAsTheWholeValue) {
