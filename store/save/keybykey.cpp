@@ -1,6 +1,7 @@
 // The key-by-key process: each edit of the save rewrites the whole text, one
 // after the other. Slow, and obviously faithful: the one pass must give its
 // very bytes.
+#include "store/parsers.h"
 #include "store/save/save.h"
 
 namespace prfsave {
@@ -51,6 +52,12 @@ std::string_view lineText(std::string_view text, const LineRef& l) {
 
 const char* yesNoText(unsigned char flag) { return flag ? "Yes" : "No"; }
 
+// Where a key goes so that a reader takes it: in place of the key's line that
+// a reader reads last (in any section opened by exactly this header; other
+// lines of the key before it stay, as a reader overrides them); when no such
+// section holds the key, at the end of the first one; when there is none
+// (a header with text after its "]" opens none), in a new section at the end.
+//
 // Keeps the text of every line. The lines up to the edited one are written
 // anew, each ending in CR LF, with an empty line before each section header
 // and no other empty line; the bytes after the key line's own line end (or
@@ -59,13 +66,40 @@ const char* yesNoText(unsigned char flag) { return flag ? "Yes" : "No"; }
 // line end.
 std::string setKey(std::string_view file, std::string_view section, std::string_view key,
                    std::string_view value) {
-    std::string out;
-    out.reserve(file.size() + section.size() + key.size() + value.size() + 64);
+    const std::string_view sectionName = section.substr(1, section.size() - 2);
+    const std::string_view keyName = key.substr(0, key.size() - 1);
+    constexpr size_t none = static_cast<size_t>(-1);
+    size_t header = none, target = none;
     size_t pos = 0;
     LineRef l;
+    bool inSection = false;
     while (nextLine(file, pos, l)) {
         std::string_view line = lineText(file, l);
-        if (isHeaderOf(line, section)) {
+        if (isSectionOpener(line)) {
+            inSection = opensSectionNamed(lineAsRead(line), sectionName);
+            if (inSection && header == none) header = l.begin;
+        } else if (inSection && isKeyLineOf(lineAsRead(line), keyName)) {
+            target = l.begin;
+        }
+    }
+
+    std::string out;
+    out.reserve(file.size() + section.size() + key.size() + value.size() + 64);
+    pos = 0;
+    while (nextLine(file, pos, l)) {
+        std::string_view line = lineText(file, l);
+        if (l.begin == target) {
+            out += key;
+            out += value;
+            if (l.hasEnd) {
+                std::string_view rest = file.substr(l.next);
+                out += "\r\n";
+                if (isSectionOpener(rest)) out += "\r\n";
+                out += rest;
+            }
+            return out;
+        }
+        if (l.begin == header && target == none) {
             out += line;
             out += "\r\n";
             LineRef k;
@@ -76,17 +110,6 @@ std::string setKey(std::string_view file, std::string_view section, std::string_
                     return out;
                 }
                 std::string_view kl = lineText(file, k);
-                if (startsWithIgnoringCase(kl, key)) {
-                    out += key;
-                    out += value;
-                    if (k.hasEnd) {
-                        std::string_view rest = file.substr(k.next);
-                        out += "\r\n";
-                        if (isSectionOpener(rest)) out += "\r\n";
-                        out += rest;
-                    }
-                    return out;
-                }
                 if (isSectionOpener(kl)) {
                     out += key;
                     out += value;

@@ -54,9 +54,12 @@ std::string profileFileTextKeyByKey(std::string_view oldBytes);
 // "Yes" when flag is not 0, else "No".
 const char* yesNoText(unsigned char flag);
 
-// Sets key (with its "=", e.g. "ScanRemovable=") to value in the first
-// section whose header line's text begins with section (e.g. "[Options]"); adds
-// the key or the section when missing. Rewritten lines end in CR LF.
+// Sets key (with its "=", e.g. "ScanRemovable=") to value where a reader
+// takes it from, in the sections that a header line of exactly section (e.g.
+// "[Options]", in any letter case, nothing after its "]") opens: the key's
+// line a reader reads last is replaced; without one, the key goes at the end
+// of the first such section, or, without one, of a section added at the end.
+// Rewritten lines end in CR LF.
 std::string setKey(std::string_view file, std::string_view section, std::string_view key,
                    std::string_view value);
 

@@ -82,7 +82,7 @@ private:
             // A NUL byte ends the text of its line: anywhere in a foreign
             // line, after the text of a header or key line (the bytes after
             // it are skipped).
-            if (kept && text[0] != '[')
+            if (kept && text[text.find_first_not_of(' ')] != '[')
                 text.insert(size_t(below(int(text.size()) + 1)), 1, '\0');
             else
                 text += '\0' + word(1 + below(6));
