@@ -12,9 +12,13 @@
 // line ends only separate lines, so empty lines vanish from every stretch an
 // edit rewrites. A line's own line end is the first CR or LF after it plus
 // one LF right behind that byte. Section and key texts compare without
-// regard to letter case; a key text matches at the start of a line, a
-// section text at the start of its text, after the leading blanks that the
-// reader skips; a line whose text begins with "[" opens a section.
+// regard to letter case. A whole-profile key is set where a reader takes it
+// from: in the sections a header opens for a reader (the header alone on its
+// line, after leading blanks), on the key's lines as a reader takes them.
+// In the edits of the writer's own "[Object]" sections and in the removal of
+// sections, a key text matches at the start of a line, a section text at the
+// start of its text, after the leading blanks that the reader skips. A line
+// whose text begins with "[" opens a section.
 #pragma once
 
 #include "store/asciicase.h"
