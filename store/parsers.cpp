@@ -39,6 +39,11 @@ bool valueAfterKeyName(std::string_view afterName, std::string_view& value) {
     return true;
 }
 
+bool isKeyLineOf(std::string_view line, std::string_view name) {
+    std::string_view value;
+    return startsWithIgnoringCase(line, name) && valueAfterKeyName(line.substr(name.size()), value);
+}
+
 int parseStringValue(std::string_view value, std::string& destination) {
     value = skipBlanks(value);
     if (!value.empty()) destination.assign(value.data(), value.size());

@@ -61,6 +61,9 @@ int parseBit(const char* key, std::string_view line, std::uint8_t& destination, 
 // The value halves take that value and give the results the whole parsers
 // give for a line of their key (parseNumber is the half of parseNumberKey).
 bool valueAfterKeyName(std::string_view afterName, std::string_view& value);
+// Whether a line (its text as a reader takes it) is a line of the key
+// name: the name in any letter case, optional blanks, "=".
+bool isKeyLineOf(std::string_view line, std::string_view name);
 int parseStringValue(std::string_view value, std::string& destination);
 int parseStringValue(std::string_view value, std::optional<std::string>& destination);
 int parseStringBufValue(std::string_view value, std::string& destination, std::size_t bound);

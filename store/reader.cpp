@@ -185,14 +185,9 @@ void readLines(std::string_view text, Dialect dialect) {
 
     forEachLine(text, [&](std::string_view line) {
         if (isSectionOpener(line)) {
-            std::string_view rest = line.substr(1);
             section = nullptr;
             std::size_t found = 0;
-            for (; found < sections.size(); ++found) {
-                std::size_t n = std::strlen(sections[found]);
-                if (rest.size() == n + 1 && rest.back() == ']' && equalIgnoringCase(rest.substr(0, n), sections[found]))
-                    break;
-            }
+            while (found < sections.size() && !opensSectionNamed(line, sections[found])) ++found;
             if (found == sections.size()) return true;
             section = &keys[found];
             if (dialect == Dialect::New && std::strcmp(sections[found], "Object") == 0) {

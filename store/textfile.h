@@ -2,6 +2,8 @@
 // into lines, shared by the profile reader and the ini reader.
 #pragma once
 
+#include "store/asciicase.h"
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -56,6 +58,21 @@ inline std::string_view withoutLeadingBlanks(std::string_view line) {
 inline bool isSectionOpener(std::string_view line) {
     line = withoutLeadingBlanks(line);
     return !line.empty() && line.front() == '[';
+}
+
+// The text of a line between line ends as a reader takes it (see
+// forEachLine): after its leading blanks, up to a NUL byte.
+inline std::string_view lineAsRead(std::string_view line) {
+    line = withoutLeadingBlanks(line);
+    return line.substr(0, line.find('\0'));
+}
+
+// Whether a line's text as read opens the section name: "[", the name in
+// any letter case, "]", and nothing after it (a header with a blank or any
+// text after its "]" opens no section).
+inline bool opensSectionNamed(std::string_view text, std::string_view name) {
+    return text.size() == name.size() + 2 && text.front() == '[' && text.back() == ']' &&
+           equalIgnoringCase(text.substr(1, name.size()), name);
 }
 
 // Calls visit(line) for each line of text: lines end at every run of CR and

@@ -1,6 +1,7 @@
 // The key-by-key process: each edit of the save rewrites the whole text, one
 // after the other. Slow, and obviously faithful: the one pass must give its
 // very bytes.
+#include "store/parsers.h"
 #include "store/save/save.h"
 
 namespace prfsave {
@@ -47,63 +48,96 @@ namespace {
 std::string_view lineText(std::string_view text, const LineRef& l) {
     return text.substr(l.begin, l.end - l.begin);
 }
+
+constexpr size_t noLine = static_cast<size_t>(-1);
+
+// How a key edit writes the lines it rewrites.
+struct EditLayout {
+    std::string_view lineEnd;    // after each rewritten line
+    std::string_view atTextEnd;  // after a key line added at the end of the text
+    bool emptyLineAfterReplaced;  // a replaced key line whose line end a section opener follows gets an empty line
+};
+
+// The edit of file that puts key and value on the line that starts at
+// target, or else after the last line of the section whose header line
+// starts at header. The lines up to the edited one are written anew, each
+// ending in lineEnd, with an empty line before each section opener and no
+// other empty line; a replaced line's own line end becomes CR LF, and the
+// bytes after it stay as they are; a key line added before the next
+// section's opener follows an empty line, and the opener's line end becomes
+// lineEnd, the bytes after it staying. False when there is neither line
+// (out then holds every line rewritten).
+bool editKey(std::string& out, std::string_view file, size_t header, size_t target, std::string_view key,
+             std::string_view value, const EditLayout& layout) {
+    out.reserve(file.size() + key.size() + value.size() + 64);
+    size_t pos = 0;
+    LineRef l;
+    bool inSection = false;
+    while (nextLine(file, pos, l)) {
+        std::string_view line = lineText(file, l);
+        if (l.begin == target) {
+            out += key;
+            out += value;
+            if (l.hasEnd) {
+                std::string_view rest = file.substr(l.next);
+                out += "\r\n";
+                if (layout.emptyLineAfterReplaced && isSectionOpener(rest)) out += "\r\n";
+                out += rest;
+            }
+            return true;
+        }
+        if (inSection && isSectionOpener(line)) {
+            out += key;
+            out += value;
+            out += layout.lineEnd;
+            out += layout.lineEnd;
+            out += line;
+            out += layout.lineEnd;
+            out += file.substr(l.next);
+            return true;
+        }
+        out += line;
+        out += layout.lineEnd;
+        if (l.begin == header && target == noLine) inSection = true;
+        else if (!inSection && nextLineIsOpener(file, pos)) out += layout.lineEnd;
+    }
+    if (!inSection) return false;
+    out += key;
+    out += value;
+    out += layout.atTextEnd;
+    return true;
+}
+
 }  // namespace
 
 const char* yesNoText(unsigned char flag) { return flag ? "Yes" : "No"; }
 
-// Keeps the text of every line. The lines up to the edited one are written
-// anew, each ending in CR LF, with an empty line before each section header
-// and no other empty line; the bytes after the key line's own line end (or
-// after the header line of the next section, when the key goes before it)
-// stay as they are. A key or section added at the end of the text gets no
-// line end.
+// Where a key goes so that a reader takes it: in place of the key's line that
+// a reader reads last (in any section opened by exactly this header; other
+// lines of the key before it stay, as a reader overrides them); when no such
+// section holds the key, at the end of the first one; when there is none
+// (a header with text after its "]" opens none), in a new section at the end,
+// after an empty line. Rewritten lines end in CR LF; a key or section added
+// at the end of the text gets no line end.
 std::string setKey(std::string_view file, std::string_view section, std::string_view key,
                    std::string_view value) {
-    std::string out;
-    out.reserve(file.size() + section.size() + key.size() + value.size() + 64);
+    const std::string_view sectionName = section.substr(1, section.size() - 2);
+    const std::string_view keyName = key.substr(0, key.size() - 1);
+    size_t header = noLine, target = noLine;
     size_t pos = 0;
     LineRef l;
+    bool inSection = false;
     while (nextLine(file, pos, l)) {
         std::string_view line = lineText(file, l);
-        if (isHeaderOf(line, section)) {
-            out += line;
-            out += "\r\n";
-            LineRef k;
-            for (;;) {
-                if (!nextLine(file, pos, k)) {
-                    out += key;
-                    out += value;
-                    return out;
-                }
-                std::string_view kl = lineText(file, k);
-                if (startsWithIgnoringCase(kl, key)) {
-                    out += key;
-                    out += value;
-                    if (k.hasEnd) {
-                        std::string_view rest = file.substr(k.next);
-                        out += "\r\n";
-                        if (isSectionOpener(rest)) out += "\r\n";
-                        out += rest;
-                    }
-                    return out;
-                }
-                if (isSectionOpener(kl)) {
-                    out += key;
-                    out += value;
-                    out += "\r\n\r\n";
-                    out += kl;
-                    out += "\r\n";
-                    out += file.substr(k.next);
-                    return out;
-                }
-                out += kl;
-                out += "\r\n";
-            }
+        if (isSectionOpener(line)) {
+            inSection = opensSectionNamed(lineAsRead(line), sectionName);
+            if (inSection && header == noLine) header = l.begin;
+        } else if (inSection && isKeyLineOf(lineAsRead(line), keyName)) {
+            target = l.begin;
         }
-        out += line;
-        out += "\r\n";
-        if (nextLineIsOpener(file, pos)) out += "\r\n";
     }
+    std::string out;
+    if (editKey(out, file, header, target, key, value, {"\r\n", {}, true})) return out;
     if (!file.empty()) out += "\r\n";
     out += section;
     out += "\r\n";
@@ -126,56 +160,29 @@ int findObjectSection(std::string_view text, std::string_view names) {
     return 0;
 }
 
-// Keeps the text of every line. The lines up to the edited one are written
-// anew, each ending in LF, with an empty line before each section header and
-// no other empty line; the bytes after the key line's own line end (or after
-// the header line of the next section, when the key goes at the end of its
-// section, followed by an empty line) stay as they are. A section appended
-// at the end of the text follows an empty line, and its key line gets no
-// line end.
+// The key goes into the first "[Object]" section (its header line's text
+// beginning with "[Object]") whose Names= value is names: in place of the
+// section's first line beginning with the key, else after the section's
+// last line, followed by an empty line. Without such a section one is
+// appended at the end of the text after an empty line, its key line without
+// a line end. Rewritten lines end in LF.
 std::string setObjectKey(std::string_view file, std::string_view names, std::string_view key,
                          std::string_view value) {
-    std::string out;
-    out.reserve(file.size() + names.size() + key.size() + value.size() + 64);
+    size_t header = noLine, target = noLine;
     size_t pos = 0;
     LineRef l;
-    while (nextLine(file, pos, l)) {
+    while (header == noLine && nextLine(file, pos, l))
+        if (isHeaderOf(lineText(file, l), "[Object]") && findObjectSection(file.substr(l.next), names)) header = l.begin;
+    while (header != noLine && nextLine(file, pos, l)) {
         std::string_view line = lineText(file, l);
-        if (isHeaderOf(line, "[Object]") && findObjectSection(file.substr(l.next), names)) {
-            out += line;
-            out += '\n';
-            LineRef k;
-            for (;;) {
-                bool more = nextLine(file, pos, k);
-                std::string_view kl = more ? lineText(file, k) : std::string_view();
-                if (more && startsWithIgnoringCase(kl, key)) {
-                    out += key;
-                    out += value;
-                    if (k.hasEnd) {
-                        out += "\r\n";
-                        out += file.substr(k.next);
-                    }
-                    return out;
-                }
-                if (!more || isSectionOpener(kl)) {
-                    out += key;
-                    out += value;
-                    out += "\n\n";
-                    if (more) {
-                        out += kl;
-                        out += '\n';
-                        out += file.substr(k.next);
-                    }
-                    return out;
-                }
-                out += kl;
-                out += '\n';
-            }
+        if (isSectionOpener(line)) break;
+        if (startsWithIgnoringCase(line, key)) {
+            target = l.begin;
+            break;
         }
-        out += line;
-        out += '\n';
-        if (nextLineIsOpener(file, pos)) out += '\n';
     }
+    std::string out;
+    if (editKey(out, file, header, target, key, value, {"\n", "\n\n", false})) return out;
     // No section of these names: append one, separated by an empty line.
     if (file.empty()) {
     } else if (file.size() == 1) {

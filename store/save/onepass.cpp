@@ -3,6 +3,7 @@
 // every whole-profile key set where it stands; the very bytes that the
 // key-by-key edits give.
 #include "store/keptbuffer.h"
+#include "store/parsers.h"
 #include "store/save/save.h"
 
 #include <algorithm>
@@ -98,34 +99,56 @@ public:
 
     void setLead(std::string_view lead) { lead_ = lead; }
 
-    // Whether findHeaders found every section it was asked for.
+    // Whether findPlaces found a section the reader opens for every setting.
     bool allFound() const {
-        return std::none_of(headers_.begin(), headers_.end(), [](const auto& hd) { return hd.second == npos; });
+        return std::none_of(headers_.begin(), headers_.end(), [](const Header& hd) { return hd.line == npos; });
     }
 
-    // Finds the first header line of each of the sections in one walk over
-    // the lines (only sections appended later open after the lines).
-    void findHeaders(const std::vector<PlannedSetting>& settings) {
-        for (const PlannedSetting& p : settings)
-            if (std::none_of(headers_.begin(), headers_.end(), [&](const auto& hd) { return hd.first == p.header; }))
-                headers_.push_back({p.header, npos});
-        size_t left = headers_.size();
-        for (size_t i = 0; i < lines_.size() && left > 0; ++i) {
-            if (!opens(lines_[i])) continue;
-            for (auto& hd : headers_) {
-                if (hd.second == npos && isHeaderOf(lines_[i].text, hd.first)) {
-                    hd.second = i;
-                    --left;
-                    break;
+    // Finds in one walk over the lines the first header line of each
+    // setting's section that a reader opens (only sections appended later
+    // open after the lines), and the line of each setting's key that a
+    // reader reads last in those sections.
+    void findPlaces(const SavePlan& plan) {
+        const std::vector<PlannedSetting>& settings = plan.settings;
+        section_.assign(settings.size(), 0);
+        target_.assign(settings.size(), npos);
+        for (size_t s = 0; s < settings.size(); ++s) {
+            std::string_view header = settings[s].header;
+            size_t h = 0;
+            while (h < headers_.size() && headers_[h].header != header) ++h;
+            if (h == headers_.size()) headers_.push_back({header, header.substr(1, header.size() - 2), npos, {}});
+            headers_[h].settings.push_back(s);
+            section_[s] = h;
+        }
+        const Header* current = nullptr;
+        for (size_t i = 0; i < lines_.size(); ++i) {
+            std::string_view text = lineAsRead(lines_[i].text);
+            if (opens(lines_[i])) {
+                current = nullptr;
+                for (Header& hd : headers_) {
+                    if (opensSectionNamed(text, hd.name)) {
+                        if (hd.line == npos) hd.line = i;
+                        current = &hd;
+                        break;
+                    }
+                }
+            } else if (current) {
+                for (size_t s : current->settings) {
+                    const PlannedLine& l = settings[s].line;
+                    if (isKeyLineOf(text, plan.key(l).substr(0, l.keyEnd - l.begin - 1))) {
+                        target_[s] = i;
+                        break;
+                    }
                 }
             }
         }
     }
 
-    // Sets the key's line; where that line stands.
-    size_t setKey(std::string_view section, std::string_view key, std::string_view keyLine) {
-        size_t h = headerOf(section);
+    // Sets the line of setting s; where that line stands.
+    size_t setKey(size_t s, std::string_view section, std::string_view keyLine) {
         size_t n = lines_.size();
+        if (target_[s] != npos) return replaceLine(target_[s], keyLine);
+        size_t h = headers_[section_[s]].line;
         if (h == npos) {
             normaliseUpTo(n);
             if (n > 0) {
@@ -136,13 +159,14 @@ public:
             }
             lines_.push_back({section, "\r\n"});
             lines_.push_back({keyLine, {}});
-            for (auto& hd : headers_)
-                if (hd.first == section) hd.second = n;
+            headers_[section_[s]].line = n;
             mark_ = n + 1;
             return n + 1;
         }
+        // The section holds no line of the key: it goes after the section's
+        // last line.
         size_t j = h + 1;
-        while (j < n && !startsWithIgnoringCase(lines_[j].text, key) && !opens(lines_[j])) ++j;
+        while (j < n && !opens(lines_[j])) ++j;
         normaliseUpTo(j);
         lead_ = {};
         if (j == n) {  // the end of the file: the key line goes last, without a line end
@@ -151,26 +175,16 @@ public:
             mark_ = n;
             return n;
         }
-        if (!opens(lines_[j])) {  // the key's line: replaced, the rest kept
-            std::string_view old = lines_[j].sep;
-            lines_[j].text = keyLine;
-            if (!old.empty()) {
-                std::string_view rest = old.substr(lineEndLength(old));
-                bool opener = rest.empty() && j + 1 < n && opens(lines_[j + 1]);
-                lines_[j].sep = rest.empty() ? (opener ? crLfCrLf : crLf)
-                                             : keeper_.crLfThenRest(old);
-            }
-            if (!(mark_ > j && lines_[j].sep == normalSep(j))) mark_ = j;
-            return j;
-        }
         // The next section's header: the key line goes before it, after the
         // section's last line (which ends in a plain CR LF).
         lines_[j - 1].sep = "\r\n";
         std::string_view rest = lines_[j].sep.empty() ? std::string_view() : lines_[j].sep.substr(lineEndLength(lines_[j].sep));
         lines_[j].sep = rest.empty() ? crLf : keeper_.crLfThenRest(lines_[j].sep);
         lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(j), Line{keyLine, "\r\n\r\n"});
-        for (auto& hd : headers_)
-            if (hd.second != npos && hd.second >= j) ++hd.second;
+        for (Header& hd : headers_)
+            if (hd.line != npos && hd.line >= j) ++hd.line;
+        for (size_t& t : target_)
+            if (t != npos && t >= j) ++t;
         bool openerNormal = lines_[j + 1].sep == normalSep(j + 1);
         if (mark_ > j)
             mark_ = openerNormal ? mark_ + 1 : j + 1;
@@ -199,6 +213,21 @@ public:
 private:
     static constexpr size_t npos = static_cast<size_t>(-1);
 
+    // The key's line j: replaced, the rest kept.
+    size_t replaceLine(size_t j, std::string_view keyLine) {
+        normaliseUpTo(j);
+        lead_ = {};
+        std::string_view old = lines_[j].sep;
+        lines_[j].text = keyLine;
+        if (!old.empty()) {
+            std::string_view rest = old.substr(lineEndLength(old));
+            bool opener = rest.empty() && opensSection(j + 1);
+            lines_[j].sep = rest.empty() ? (opener ? crLfCrLf : crLf) : keeper_.crLfThenRest(old);
+        }
+        if (!(mark_ > j && lines_[j].sep == normalSep(j))) mark_ = j;
+        return j;
+    }
+
     bool opensSection(size_t i) const { return i < lines_.size() && opens(lines_[i]); }
     std::string_view normalSep(size_t i) const { return opensSection(i + 1) ? crLfCrLf : crLf; }
 
@@ -207,24 +236,18 @@ private:
         if (j > mark_) mark_ = j;
     }
 
-    size_t headerOf(std::string_view section) {
-        for (const auto& hd : headers_)
-            if (hd.first == section) return hd.second;
-        size_t found = npos;
-        for (size_t i = 0; i < lines_.size(); ++i) {
-            if (opens(lines_[i]) && isHeaderOf(lines_[i].text, section)) {
-                found = i;
-                break;
-            }
-        }
-        headers_.push_back({section, found});
-        return found;
-    }
-
     std::string_view lead_;
     std::vector<Line>& lines_;
     Keeper& keeper_;
-    std::vector<std::pair<std::string_view, size_t>> headers_;  // first header line of each section asked for
+    // A section of the settings: its first header line that a reader takes,
+    // and the settings it holds.
+    struct Header {
+        std::string_view header, name;  // "[Options]", "Options"
+        size_t line;
+        std::vector<size_t> settings;
+    };
+    std::vector<Header> headers_;
+    std::vector<size_t> section_, target_;  // each setting's section, and the key's line a reader reads
     size_t mark_ = 0;                                           // lines before it end as rewriting ends them
 };
 
@@ -257,7 +280,7 @@ void applyOnePass(std::string_view oldBytes, const SavePlan& plan, std::vector<L
     // The whole-profile sections' headers among the old lines; the object
     // sections that follow them never hold one.
     SettingLines settings(lines, keeper);
-    settings.findHeaders(plan.settings);
+    settings.findPlaces(plan);
     // When they are all found, every whole-profile key goes into the old
     // lines or just before the first "[Object]" line, and the lines after it
     // stay as they are.
@@ -267,7 +290,10 @@ void applyOnePass(std::string_view oldBytes, const SavePlan& plan, std::vector<L
         return;
     }
     settings.setLead(lead);
-    for (const PlannedSetting& p : plan.settings) settings.setKey(p.header, plan.key(p.line), plan.text(p.line));
+    for (size_t s = 0; s < plan.settings.size(); ++s) {
+        const PlannedSetting& p = plan.settings[s];
+        settings.setKey(s, p.header, plan.text(p.line));
+    }
     settings.text(out);
     endWithLineEnd(out);
 }

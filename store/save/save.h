@@ -12,9 +12,13 @@
 // line ends only separate lines, so empty lines vanish from every stretch an
 // edit rewrites. A line's own line end is the first CR or LF after it plus
 // one LF right behind that byte. Section and key texts compare without
-// regard to letter case; a key text matches at the start of a line, a
-// section text at the start of its text, after the leading blanks that the
-// reader skips; a line whose text begins with "[" opens a section.
+// regard to letter case. A whole-profile key is set where a reader takes it
+// from: in the sections a header opens for a reader (the header alone on its
+// line, after leading blanks), on the key's lines as a reader takes them.
+// In the edits of the writer's own "[Object]" sections and in the removal of
+// sections, a key text matches at the start of a line, a section text at the
+// start of its text, after the leading blanks that the reader skips. A line
+// whose text begins with "[" opens a section.
 #pragma once
 
 #include "store/asciicase.h"
@@ -54,9 +58,12 @@ std::string profileFileTextKeyByKey(std::string_view oldBytes);
 // "Yes" when flag is not 0, else "No".
 const char* yesNoText(unsigned char flag);
 
-// Sets key (with its "=", e.g. "ScanRemovable=") to value in the first
-// section whose header line's text begins with section (e.g. "[Options]"); adds
-// the key or the section when missing. Rewritten lines end in CR LF.
+// Sets key (with its "=", e.g. "ScanRemovable=") to value where a reader
+// takes it from, in the sections that a header line of exactly section (e.g.
+// "[Options]", in any letter case, nothing after its "]") opens: the key's
+// line a reader reads last is replaced; without one, the key goes at the end
+// of the first such section, or, without one, of a section added at the end.
+// Rewritten lines end in CR LF.
 std::string setKey(std::string_view file, std::string_view section, std::string_view key,
                    std::string_view value);
 

@@ -37,7 +37,8 @@ const KeyDescriptor& namesKey(Dialect dialect) {
 // Makes one random profile.
 class ProfileMaker {
 public:
-    ProfileMaker(unsigned seed, const std::string& profileFolder) : rng(seed), folder(profileFolder) {}
+    ProfileMaker(unsigned seed, const std::string& profileFolder, bool handEditedShapes)
+        : rng(seed), folder(profileFolder), handEdited(handEditedShapes) {}
 
     RandomProfile make() {
         nulBytes = oneIn(8);
@@ -59,6 +60,7 @@ public:
 private:
     std::mt19937 rng;
     std::string folder;
+    bool handEdited;
     RandomProfile out;
     int nameCount = 0;
     bool nulBytes = false;
@@ -80,7 +82,7 @@ private:
             // A NUL byte ends the text of its line: anywhere in a foreign
             // line, after the text of a header or key line (the bytes after
             // it are skipped).
-            if (kept && text[0] != '[')
+            if (kept && text[text.find_first_not_of(' ')] != '[')
                 text.insert(size_t(below(int(text.size()) + 1)), 1, '\0');
             else
                 text += '\0' + word(1 + below(6));
@@ -308,13 +310,21 @@ private:
     }
 
     void wholeSection(const std::string& section) {
-        emit(header(section), false);
+        // Hand-edited: text after the header's "]" makes a reader skip the
+        // section with all its lines, which a save then keeps as they are.
+        const bool skipped = handEdited && oneIn(5);
+        std::string h = header(section);
+        if (skipped) h += pick({" ;mine", " ", "x", "]", "  ; kept"});
+        emit(h, skipped);
         auto keys = sectionKeys(Dialect::New, section);
         if (oneIn(3)) std::shuffle(keys.begin(), keys.end(), rng);
+        std::vector<std::string> again;  // hand-edited: keys that stand once more at the end
         for (const KeyDescriptor* k : keys) {
             if (oneIn(12)) emit(foreignLine(section), true);
-            emit(keyLine(*k, value(*k)), false);
+            emit(keyLine(*k, value(*k)), skipped);
+            if (handEdited && oneIn(8)) again.push_back(keyLine(*k, value(*k)));
         }
+        for (const std::string& line : again) emit(line, skipped);
         if (oneIn(6)) emit(foreignLine(section), true);
     }
 
@@ -326,6 +336,9 @@ private:
         for (const char* s : profileSections(Dialect::New))
             if (std::string(s) != "Object" && std::string(s) != "Socket") parts.push_back(s);
         for (int i = below(3); i > 0; --i) parts.push_back({});
+        if (handEdited)  // a whole-profile section twice
+            for (const char* s : profileSections(Dialect::New))
+                if (std::string(s) != "Object" && std::string(s) != "Socket" && oneIn(5)) parts.push_back(s);
         if (oneIn(2)) std::shuffle(parts.begin(), parts.end(), rng);
         std::vector<std::vector<std::string>> earlier;
         for (const std::string& p : parts) {
@@ -430,7 +443,101 @@ std::vector<std::string> textLines(const std::string& text) {
 
 }  // namespace
 
-RandomProfile randomProfile(unsigned seed, const std::string& folder) { return ProfileMaker(seed, folder).make(); }
+RandomProfile randomProfile(unsigned seed, const std::string& folder, bool handEdited) {
+    return ProfileMaker(seed, folder, handEdited).make();
+}
+
+namespace {
+
+// Gives a key's field a random value other than the one it holds.
+class SettingChanger {
+public:
+    SettingChanger(unsigned seed, const std::string& tempFolder) : rng(seed), folder(tempFolder) {}
+
+    void change(const KeyDescriptor& k, const KeyContext& context) {
+        FieldRef field = k.field(context);
+        if (auto byte = std::get_if<std::uint8_t*>(&field)) {
+            const std::uint8_t old = k.write == KeyWrite::LowNibble ? **byte & 0x0F : **byte;
+            **byte = std::uint8_t(changedNumber(k, old));
+        } else if (auto number = std::get_if<std::int32_t*>(&field)) {
+            **number = std::int32_t(changedNumber(k, **number));
+        } else if (auto text = std::get_if<std::string*>(&field)) {
+            **text = changedText(k, **text);
+        } else if (auto optional = std::get_if<std::optional<std::string>*>(&field)) {
+            **optional = changedText(k, (*optional)->value_or(std::string()));
+        }
+    }
+
+private:
+    std::mt19937 rng;
+    std::string folder;
+
+    int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
+
+    // The field's new value: a boolean or a bit turned over, another digit
+    // or mode, another number the pages' inputs show whole.
+    std::int64_t changedNumber(const KeyDescriptor& k, std::int64_t old) {
+        switch (k.kind) {
+        case KeyKind::Boolean: return old ? 0 : 1;
+        case KeyKind::Bit:
+            if (k.mask & (k.mask - 1)) {  // the symbolic-link mode: 0 to 2, as the Options page offers them
+                std::int64_t mode = old & k.mask, next = mode;
+                while (next == mode) next = below(3);
+                return (old & ~std::int64_t(k.mask)) | next;
+            }
+            return old ^ k.mask;
+        case KeyKind::Digit: {
+            // InfectedAction's field holds IfDisinfImpossible's code too; the
+            // digit is stored as a reader stores it, the code made again later.
+            std::int64_t next = old;
+            while (next == old) next = below(int(k.mask) + 1);
+            return next;
+        }
+        case KeyKind::Decimal:
+        case KeyKind::FileMode: {
+            const int limit = k.kind == KeyKind::FileMode ? 01000 : 100000;
+            std::int64_t next = old;
+            while (next == old) next = below(limit);
+            return next;
+        }
+        default: return old;
+        }
+    }
+
+    // A new text: a word (within the key's bound), or for TempPath the
+    // folder with some "/." steps, which must exist.
+    std::string changedText(const KeyDescriptor& k, const std::string& old) {
+        static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-.*/;,";
+        for (;;) {
+            std::string t;
+            if (std::string(k.key) == "TempPath") {
+                t = folder;
+                for (int i = below(6); i > 0; --i) t += "/.";
+            } else {
+                const int longest = k.bound ? std::min(int(k.bound), 15) : 15;
+                for (int i = 1 + below(longest); i > 0; --i) t += letters[below(int(sizeof letters) - 1)];
+            }
+            if (t != old) return t;
+        }
+    }
+};
+
+}  // namespace
+
+void setRandomSettings(unsigned seed, const std::string& folder) {
+    SettingChanger changer(seed, folder);
+    const KeyContext whole{nullptr, objectList, &ProfileSettings};
+    for (const KeyDescriptor& k : profileKeys())
+        if (k.dialect == Dialect::New && k.written && k.owner != KeyOwner::Record) changer.change(k, whole);
+    for (ObjectRecord* r = objectList; r; r = r->next) {
+        if (!r->firstName) continue;
+        const KeyContext context{r, objectList, &ProfileSettings};
+        for (const KeyDescriptor& k : profileKeys())
+            if (k.dialect == Dialect::New && k.written && k.owner == KeyOwner::Record && k.kind != KeyKind::Names)
+                changer.change(k, context);
+        rebuildActionCode(*r);
+    }
+}
 
 std::string printable(const std::string& text) {
     std::string p = "\"";

@@ -18,8 +18,17 @@ struct RandomProfile {
 };
 
 // The profile of seed. Its TempPath values name folder, which must exist,
-// some with "/." steps appended to make them long.
-RandomProfile randomProfile(unsigned seed, const std::string& folder);
+// some with "/." steps appended to make them long. handEdited: the file
+// also has the shapes hand-edited profiles have: a whole-profile section
+// whose header has text after its "]" (which a reader skips with its lines,
+// kept by a save), a key twice in its section, a section twice.
+RandomProfile randomProfile(unsigned seed, const std::string& folder, bool handEdited = false);
+
+// Sets every setting a save writes, of the whole profile and of every
+// location's record, to a random value other than the one it has, one the
+// settings pages and the property dialog can hold. TempPath values name
+// folder, which must exist.
+void setRandomSettings(unsigned seed, const std::string& folder);
 
 // One setting of the profile in memory.
 struct Setting {

@@ -6,7 +6,15 @@
 // file itself, or afresh by Scan now). The saved file, loaded again, must
 // give the first load's settings but for what a save changes on purpose.
 //
-// VOREL_ROUNDTRIP_SEEDS=first[:count] runs other seeds (one seed: first:1).
+// A session that changes every setting saves each where a reader reads it.
+// Random profiles, also of the shapes hand-edited files have (a header with
+// text after its "]", a key twice in its section, a section twice), are
+// loaded; every setting the pages and the property dialog hold gets a new
+// value, and the profile is saved into the loaded file. Loaded again, it must
+// give every value set, and keep every line no key takes.
+//
+// VOREL_ROUNDTRIP_SEEDS=first[:count] runs other seeds in both (one seed:
+// first:1).
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -21,6 +29,7 @@
 #include "app/commands.h"
 #include "app/pages.h"
 #include "app/profilecmds.h"
+#include "app/transfer.h"
 #include "base/modified.h"
 #include "base/startup.h"
 #include "controls/listviews.h"
@@ -46,15 +55,46 @@ SeedRange seedRange(unsigned first, unsigned count) {
     return {first, count};
 }
 
-class UntouchedSession : public CommandFolder {
+// The round trip of one seed gives the first fault it finds, or empty.
+template <typename RoundTrip>
+void expectEverySeedComesBack(unsigned count, RoundTrip roundTrip) {
+    const SeedRange seeds = seedRange(1, count);
+    std::vector<std::string> failures;
+    for (unsigned seed = seeds.first; seed < seeds.first + seeds.count; ++seed) {
+        std::string d = roundTrip(seed);
+        if (!d.empty()) failures.push_back("seed " + std::to_string(seed) + ": " + d);
+    }
+    std::string report;
+    for (size_t i = 0; i < failures.size() && i < 10; ++i) report += failures[i] + "\n";
+    EXPECT_TRUE(failures.empty()) << failures.size() << " of " << seeds.count
+                                  << " profiles differ after the save (VOREL_ROUNDTRIP_SEEDS=<seed>:1 runs one):\n"
+                                  << report;
+}
+
+class RandomSession : public CommandFolder {
 protected:
-    UntouchedSession() { withApplication = true; }
+    RandomSession() { withApplication = true; }
     void SetUp() override {
         CommandFolder::SetUp();
         setProfileDefaults();
         defaults = defaultSettings();
         ::mkdir((dir / "temp").c_str(), 0755);
     }
+
+    // Saves into path as Save profile as default does: empty, or the error
+    // the session showed.
+    std::string saveDefault(const std::string& path) {
+        DefaultProfile = path;
+        term->pushCommand(cmSaveDefault);
+        runHeadless(*app);
+        return boxes.empty() ? std::string() : "the session showed the error " + printable(boxes[0]);
+    }
+
+    SettingList defaults;
+};
+
+class UntouchedSession : public RandomSession {
+protected:
 
     // Loads the profile of seed, changes nothing, saves and loads the saved
     // file: the first difference from the first load, or empty.
@@ -103,16 +143,15 @@ protected:
         const SaveKind kind = seed % 2 ? SaveKind::inPlace : SaveKind::fresh;
         std::string savedPath = loadedPath;
         if (kind == SaveKind::inPlace) {
-            DefaultProfile = loadedPath;
-            term->pushCommand(cmSaveDefault);
+            if (std::string e = saveDefault(loadedPath); !e.empty()) return e;
         } else {
             savedPath = scanProfilePath = dir / "scan.prf";
             scanRequested = 0;
             term->pushCommand(cmScanNow);
+            runHeadless(*app);
+            scanRequested = 0;
+            if (!boxes.empty()) return "the session showed the error " + printable(boxes[0]);
         }
-        runHeadless(*app);
-        scanRequested = 0;
-        if (!boxes.empty()) return "the session showed the error " + printable(boxes[0]);
         const std::string saved = readFile(savedPath);
 
         loadChosenProfile(savedPath);
@@ -124,8 +163,30 @@ protected:
             d += kind == SaveKind::inPlace ? " (saved into the loaded file)" : " (saved afresh by Scan now)";
         return d;
     }
+};
 
-    SettingList defaults;
+class ChangedSession : public RandomSession {
+protected:
+    // Loads the profile of seed, gives every setting a new value (the pages
+    // showing them as after the user's edits), saves into the loaded file
+    // and loads it again: the first setting that did not come back as set,
+    // or the first line no key takes that the save lost; empty when none.
+    std::string roundTrip(unsigned seed) {
+        const RandomProfile profile = randomProfile(seed, dir / "temp", true);
+        const std::string path = dir / "loaded.prf";
+        writeFile(path, profile.text);
+        boxes.clear();
+        loadChosenProfile(path);
+        setRandomSettings(seed, dir / "temp");
+        const SettingList set = currentSettings();
+        setSettingsData();
+        if (std::string e = saveDefault(path); !e.empty()) return e;
+        const std::string saved = readFile(path);
+        loadChosenProfile(path);
+        std::string d = firstDifference(expectedAfterSave(set, defaults, SaveKind::inPlace), currentSettings());
+        if (d.empty()) d = missingKeptLine(saved, profile.keptLines);
+        return d;
+    }
 };
 
 TEST(RoundTrip, TheKeysNeverWrittenAreThoseListedAsChangedOnPurpose) {
@@ -133,17 +194,11 @@ TEST(RoundTrip, TheKeysNeverWrittenAreThoseListedAsChangedOnPurpose) {
 }
 
 TEST_F(UntouchedSession, EveryRandomProfileComesBackAsItWasLoaded) {
-    const SeedRange seeds = seedRange(1, 300);
-    std::vector<std::string> failures;
-    for (unsigned seed = seeds.first; seed < seeds.first + seeds.count; ++seed) {
-        std::string d = roundTrip(seed);
-        if (!d.empty()) failures.push_back("seed " + std::to_string(seed) + ": " + d);
-    }
-    std::string report;
-    for (size_t i = 0; i < failures.size() && i < 10; ++i) report += failures[i] + "\n";
-    EXPECT_TRUE(failures.empty()) << failures.size() << " of " << seeds.count
-                                  << " profiles differ after the save (VOREL_ROUNDTRIP_SEEDS=<seed>:1 runs one):\n"
-                                  << report;
+    expectEverySeedComesBack(300, [this](unsigned seed) { return roundTrip(seed); });
+}
+
+TEST_F(ChangedSession, EverySettingComesBackAsItWasSet) {
+    expectEverySeedComesBack(300, [this](unsigned seed) { return roundTrip(seed); });
 }
 
 }  // namespace

@@ -3,16 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace {
 
 struct SetKeyCase {
     const char* what;
-    const char* file;
+    std::string_view file;
     const char* section;
     const char* key;
     const char* value;
-    const char* expected;
+    std::string_view expected;
 };
 
 TEST(SetKey, RewritesTheFileAsDocumented) {
@@ -29,14 +30,28 @@ TEST(SetKey, RewritesTheFileAsDocumented) {
          "[ActionWithInfected]\r\nInfectedCopy=Yes\r\n\r\n[ActionWithSuspicion]\n\nCopyWithPath=No\n"},
         {"last line without a line end stays without one", "[Options]\r\nSound=No", "[Options]", "Sound=", "Yes",
          "[Options]\r\nSound=Yes"},
-        {"header in other case and with trailing text is found", "[options] old\nsound=no\n", "[Options]", "Sound=",
-         "Yes", "[options] old\r\nSound=Yes\r\n"},
+        {"header in other case is found", "[options]\nsound=no\n", "[Options]", "Sound=", "Yes",
+         "[options]\r\nSound=Yes\r\n"},
+        {"a header with text after its ] opens no section: its lines stay and a section is added",
+         "[Options] ;mine\nSound=No\n", "[Options]", "Sound=", "Yes",
+         "[Options] ;mine\r\nSound=No\r\n\r\n[Options]\r\nSound=Yes"},
+        {"... also with a blank after the ]; the key goes into the section a reader opens",
+         "[Options] \nA=1\n[Options]\nB=1\n", "[Options]", "A=", "2",
+         "[Options] \r\nA=1\r\n\r\n[Options]\r\nB=1\r\nA=2"},
+        {"a header whose text ends at a NUL byte opens its section", std::string_view("[Options]\0x\nA=1\n", 16),
+         "[Options]", "A=", "2", std::string_view("[Options]\0x\r\nA=2\r\n", 18)},
         {"indented header is found, as the reader takes it", "  [Options]\r\nA=1\r\n", "[Options]", "A=", "2",
          "  [Options]\r\nA=2\r\n"},
-        {"indented key is not found: a second key line is added", "[Options]\r\n  A=1\r\n", "[Options]", "A=", "2",
-         "[Options]\r\n  A=1\r\nA=2"},
-        {"only the first of two sections changes", "[Options]\nA=1\n[Options]\nA=1\n", "[Options]", "A=", "2",
-         "[Options]\r\nA=2\r\n\r\n[Options]\nA=1\n"},
+        {"an indented key line or one with blanks before the = is the key's line, as a reader takes it",
+         "[Options]\r\n  A =1\r\n", "[Options]", "A=", "2", "[Options]\r\nA=2\r\n"},
+        {"a key twice: the line a reader reads last changes", "[Options]\nA=1\nB=1\nA=1\n", "[Options]", "A=", "2",
+         "[Options]\r\nA=1\r\nB=1\r\nA=2\r\n"},
+        {"a section twice: the key's line in the later one changes", "[Options]\nA=1\n[Options]\nA=1\n", "[Options]",
+         "A=", "2", "[Options]\r\nA=1\r\n\r\n[Options]\r\nA=2\r\n"},
+        {"... and the key missing from both goes at the end of the first", "[Options]\nB=1\n[Options]\nC=1\n",
+         "[Options]", "A=", "2", "[Options]\r\nB=1\r\nA=2\r\n\r\n[Options]\r\nC=1\n"},
+        {"a key line under a skipped header is not the key's line", "[Options]\nA=1\n[Options]x\nA=1\n", "[Options]",
+         "A=", "2", "[Options]\r\nA=2\r\n\r\n[Options]x\nA=1\n"},
         {"LF LF after a replaced key is its line end: the empty line is lost", "[Options]\nA=1\n\nB=2\n", "[Options]",
          "A=", "9", "[Options]\r\nA=9\r\nB=2\n"},
         {"... and written again before a following header", "[Options]\nA=1\n\n[Report]\n", "[Options]", "A=", "9",

@@ -327,6 +327,46 @@ TEST(SaveProfile, AnIndentedHeaderOpensItsSectionForTheSaveAsForTheReader) {
     setProfileDefaults();
 }
 
+TEST(SaveProfile, AChangedSettingIsSavedWhereTheReaderTakesIt) {
+    // Shapes of hand-edited files; the setting is turned over after the load
+    // and must read back so, and the lines the reader skips stay.
+    struct {
+        const char* what;
+        const char* file;
+        std::uint8_t ProfileSettingsBlock::*field;
+        const char* kept;  // a stretch of the file the save keeps
+    } cases[] = {
+        {"text after the header's ]", "[Customize] ;mine\r\nSound=Yes\r\nVendor=1\r\n", &ProfileSettingsBlock::Sound,
+         "[Customize] ;mine\r\nSound=Yes\r\nVendor=1\r\n"},
+        {"a blank after the header's ], a section the reader opens after it",
+         "[Options] \nScanRemovable=Yes\n[Options]\nParallelScan=No\n", &ProfileSettingsBlock::ScanRemovable,
+         "[Options] \r\nScanRemovable=Yes\r\n"},
+        {"a key twice in its section", "[Customize]\r\nSound=Yes\r\nUpdateCheck=No\r\nSound=No\r\n",
+         &ProfileSettingsBlock::Sound, "UpdateCheck=No"},
+        {"a key twice, the later one with a blank before its =", "[Customize]\r\nSound=No\r\n  sound =Yes\r\n",
+         &ProfileSettingsBlock::Sound, "[Customize]"},
+        {"a section twice", "[Customize]\r\nSound=Yes\r\n\r\n[Mail]\r\nCC=x\r\n\r\n[Customize]\r\nSound=No\r\n",
+         &ProfileSettingsBlock::Sound, "[Mail]\r\nCC=x\r\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::string path = dir / "p.prf", name = path;
+        writeFile(path, c.file);
+        setProfileDefaults();
+        loadProfile(name, 4096);
+        const std::uint8_t set = ProfileSettings.*c.field ? 0 : 1;
+        ProfileSettings.*c.field = set;
+        Recorder r;
+        ASSERT_EQ(saveProfile(path.c_str()), 0) << c.what;
+        const std::string saved = readFile(path);
+        setProfileDefaults();
+        loadProfile(name, 4096);
+        EXPECT_EQ(ProfileSettings.*c.field, set) << c.what << ", saved as:\n" << saved;
+        EXPECT_NE(saved.find(c.kept), std::string::npos) << c.what << ", saved as:\n" << saved;
+    }
+    setProfileDefaults();
+}
+
 TEST(SaveProfileFresh, WritesTheBytesOfASaveOntoAMissingFileAndKeepsTheMode) {
     TempDir dir;
     setProfileDefaults();

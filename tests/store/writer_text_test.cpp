@@ -9,6 +9,7 @@
 
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -31,8 +32,13 @@ std::string randomOldFile(std::mt19937& rng) {
         "Names=c:",       "x",                "ab",            "[",               "Names=*/home",
         "a[b",            "[[x",              "[Object][",     " [Object]",       "  [OBJECT]x",
         " [Report]",      " [Location]",      "   [Actions]",  " [Customize]",    " [",
-        "  [Foo]",        "\t[Options]",      " ",             "  Names=/a",
+        "  [Foo]",        "\t[Options]",      " ",             "  Names=/a",      "[Options] ",
+        "[Customize] ;mine", "Sound =No",     "  sound = yes", "[Report]]",       "ScanRemovable=Yes",
     };
+    // Lines a NUL byte cuts short for a reader.
+    using namespace std::string_view_literals;
+    static const std::string_view nulLines[] = {"[Options]\0x"sv, "[Customize]\0 ;mine"sv, "Sou\0nd=No"sv,
+                                                "\0[Report]"sv, "Sound=No\0x"sv};
     static const char* oldLines[] = {
         "[Location]",  "List=*/home;/tmp", "SubDirectories=Yes", "[Objects]", "Memory=No", "FileMask=2",
         "[Actions]",   "InfectedFolder=inf", "NewExtension=bak", "[Options]", "Sound=No", "Symlinks=1",
@@ -44,7 +50,10 @@ std::string randomOldFile(std::mt19937& rng) {
     int count = std::uniform_int_distribution<int>(0, 30)(rng);
     if (rng() % 5 == 0) text += pick(rng, ends);
     for (int i = 0; i < count; ++i) {
-        text += oldDialect && rng() % 4 ? pick(rng, oldLines) : pick(rng, newLines);
+        if (rng() % 12 == 0)
+            text += pick(rng, nulLines);
+        else
+            text += oldDialect && rng() % 4 ? pick(rng, oldLines) : pick(rng, newLines);
         if (i + 1 < count || rng() % 2) text += pick(rng, ends);
     }
     return text;
