@@ -478,7 +478,7 @@ private:
     // or mode, another number the pages' inputs show whole.
     std::int64_t changedNumber(const KeyDescriptor& k, std::int64_t old) {
         switch (k.kind) {
-        case KeyKind::Boolean: return old ? 0 : 1;
+        case KeyKind::YesNo: return old ? 0 : 1;
         case KeyKind::Bit:
             if (k.mask & (k.mask - 1)) {  // the symbolic-link mode: 0 to 2, as the Options page offers them
                 std::int64_t mode = old & k.mask, next = mode;
