@@ -73,8 +73,8 @@ std::string setKey(std::string_view file, std::string_view section, std::string_
 int findObjectSection(std::string_view text, std::string_view names);
 
 // Sets key to value in the "[Object]" section (one a reader opens) whose
-// Names= value is names; appends such a section when there is none. Rewritten lines end in LF; a
-// key line replaced in place ends in CR LF.
+// Names= value is names; appends such a section when there is none.
+// Rewritten lines end in LF; a key line replaced in place ends in CR LF.
 std::string setObjectKey(std::string_view file, std::string_view names, std::string_view key,
                          std::string_view value);
 
