@@ -29,7 +29,7 @@ bool nextLine(std::string_view text, size_t& pos, LineRef& line) {
 }
 
 bool isHeaderOf(std::string_view line, std::string_view header) {
-    return startsWithIgnoringCase(withoutLeadingBlanks(line), header);
+    return opensSectionNamed(lineAsRead(line), header.substr(1, header.size() - 2));
 }
 
 bool nextLineIsOpener(std::string_view text, size_t pos) {
@@ -160,8 +160,8 @@ int findObjectSection(std::string_view text, std::string_view names) {
     return 0;
 }
 
-// The key goes into the first "[Object]" section (its header line's text
-// beginning with "[Object]") whose Names= value is names: in place of the
+// The key goes into the first "[Object]" section (one a reader opens: the
+// header alone on its line) whose Names= value is names: in place of the
 // section's first line beginning with the key, else after the section's
 // last line, followed by an empty line. Without such a section one is
 // appended at the end of the text after an empty line, its key line without

@@ -15,8 +15,8 @@
 namespace prfsave {
 namespace {
 
-// Cuts text into lines, leaving out every section whose header line's text
-// begins with header as removeSections does (a removed section is skipped
+// Cuts text into lines, leaving out every section that a header line of
+// exactly header opens, as removeSections does (a removed section is skipped
 // to the next line that opens one, found by its "[", without looking at the
 // lines in between).
 void splitLinesWithout(std::string_view text, std::string_view header, std::string_view& lead,
@@ -65,7 +65,7 @@ void splitLinesWithout(std::string_view text, std::string_view header, std::stri
     lead = keeper.lfRun(leadRun);
 }
 
-// Removes every section whose header line's text begins with header, as
+// Removes every section that a header line of exactly header opens, as
 // deleteSection does: kept lines end in LF, an empty line before each
 // opener, and one more LF for each removed section that an opener ended.
 void removeSections(std::string_view header, std::string_view& lead, std::vector<Line>& lines, Keeper& keeper) {

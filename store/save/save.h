@@ -12,13 +12,13 @@
 // line ends only separate lines, so empty lines vanish from every stretch an
 // edit rewrites. A line's own line end is the first CR or LF after it plus
 // one LF right behind that byte. Section and key texts compare without
-// regard to letter case. A whole-profile key is set where a reader takes it
-// from: in the sections a header opens for a reader (the header alone on its
-// line, after leading blanks), on the key's lines as a reader takes them.
-// In the edits of the writer's own "[Object]" sections and in the removal of
-// sections, a key text matches at the start of a line, a section text at the
-// start of its text, after the leading blanks that the reader skips. A line
-// whose text begins with "[" opens a section.
+// regard to letter case. Every edit works only in the sections a header
+// opens for a reader (the header alone on its line, after leading blanks):
+// the lines of a section that a reader skips (as under "[Object] ;mine")
+// stay as they are. A whole-profile key is set on the key's lines as a
+// reader takes them; in the writer's own "[Object]" sections a key text
+// matches at the start of a line. A line whose text begins with "[" opens a
+// section (ending the one before it), whether a reader knows it or not.
 #pragma once
 
 #include "store/asciicase.h"
@@ -72,14 +72,15 @@ std::string setKey(std::string_view file, std::string_view section, std::string_
 // (an empty value matches an empty names text); else 0.
 int findObjectSection(std::string_view text, std::string_view names);
 
-// Sets key to value in the "[Object]" section whose Names= value is names;
-// appends such a section when there is none. Rewritten lines end in LF; a
-// key line replaced in place ends in CR LF.
+// Sets key to value in the "[Object]" section (one a reader opens) whose
+// Names= value is names; appends such a section when there is none.
+// Rewritten lines end in LF; a key line replaced in place ends in CR LF.
 std::string setObjectKey(std::string_view file, std::string_view names, std::string_view key,
                          std::string_view value);
 
-// Removes every section whose header line's text begins with header, with its
-// lines up to the next section opener. Kept lines end in LF.
+// Removes every section that a header line of exactly header opens (in any
+// letter case, nothing after its "]"), with its lines up to the next section
+// opener. Kept lines end in LF.
 std::string deleteSection(std::string_view file, std::string_view header);
 
 // What the files of the save share.
@@ -102,8 +103,8 @@ struct LineRef {
 // the end of the text. pos moves to the line's next.
 bool nextLine(std::string_view text, size_t& pos, LineRef& line);
 
-// Whether line is a header line of the section header ("[Options]"): its
-// text, after the leading blanks, begins with header in any letter case.
+// Whether line opens the section header ("[Options]") for a reader: its
+// text as read is header in any letter case, nothing after its "]".
 bool isHeaderOf(std::string_view line, std::string_view header);
 
 // True when the line after pos exists and opens a section.

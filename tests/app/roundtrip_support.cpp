@@ -64,6 +64,7 @@ private:
     RandomProfile out;
     int nameCount = 0;
     bool nulBytes = false;
+    std::vector<std::string> writtenNames;  // the Names= values a save writes for the object sections so far
 
     int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
     bool oneIn(int n) { return below(n) == 0; }
@@ -243,13 +244,20 @@ private:
         return n;
     }
 
-    std::string names() {
-        std::string v;
+    // A Names= value; written receives the value a save writes for its
+    // record: the names joined by ";", each without the trailing "/" that a
+    // reader takes away.
+    std::string names(std::string* written = nullptr) {
+        std::string v, w;
         for (int i = below(3); i >= 0; --i) {
             if (!v.empty()) v += pick({";", " ", "; ", ";;", " ;"});
             int kind = below(10);
-            v += (kind < 5 ? "*" : kind < 7 ? "." : "") + name();
+            std::string n = (kind < 5 ? "*" : kind < 7 ? "." : "") + name();
+            v += n;
+            if (n.back() == '/') n.pop_back();
+            w += (w.empty() ? "" : ";") + n;
         }
+        if (written) *written = w;
         return v;
     }
 
@@ -292,8 +300,11 @@ private:
 
     void objectSection(std::vector<std::vector<std::string>>& earlier) {
         emit(header("Object"), false);
-        if (!oneIn(12))
-            emit(keyLine(namesKey(Dialect::New), oneIn(12) ? std::string() : names()), false);
+        if (!oneIn(12)) {
+            std::string written, v = oneIn(12) ? std::string() : names(&written);
+            if (!written.empty()) writtenNames.push_back(written);
+            emit(keyLine(namesKey(Dialect::New), v), false);
+        }
         std::vector<std::string> lines;
         if (!earlier.empty() && oneIn(4)) {
             lines = earlier[size_t(below(int(earlier.size())))];  // the settings of an earlier section
@@ -307,6 +318,18 @@ private:
             emit(l, false);
             if (oneIn(30)) emit(foreignLine("Object"), false);
         }
+    }
+
+    // Hand-edited: an "[Object]" header with text after its "]" makes a
+    // reader skip the section with all its lines, which a save keeps as they
+    // are, though its Names= line names the locations of an earlier object
+    // section as a save writes them.
+    void skippedObjectSection() {
+        emit(header("Object") + pick({" ;mine", " ", "x", "]", "  ; kept"}), true);
+        std::string v = writtenNames.empty() ? names() : writtenNames[size_t(below(int(writtenNames.size())))];
+        emit("Names=" + v, true);
+        for (const KeyDescriptor* k : sectionKeys(Dialect::New, "Object"))
+            if (k->kind != KeyKind::Names && oneIn(3)) emit(keyLine(*k, value(*k)), true);
     }
 
     void wholeSection(const std::string& section) {
@@ -336,13 +359,17 @@ private:
         for (const char* s : profileSections(Dialect::New))
             if (std::string(s) != "Object" && std::string(s) != "Socket") parts.push_back(s);
         for (int i = below(3); i > 0; --i) parts.push_back({});
-        if (handEdited)  // a whole-profile section twice
+        if (handEdited) {
+            // A whole-profile section twice; object sections a reader skips.
             for (const char* s : profileSections(Dialect::New))
                 if (std::string(s) != "Object" && std::string(s) != "Socket" && oneIn(5)) parts.push_back(s);
+            for (int i = below(3); i > 0; --i) parts.push_back("Object ;skipped");
+        }
         if (oneIn(2)) std::shuffle(parts.begin(), parts.end(), rng);
         std::vector<std::vector<std::string>> earlier;
         for (const std::string& p : parts) {
             if (p == "Object") objectSection(earlier);
+            else if (p == "Object ;skipped") skippedObjectSection();
             else if (p.empty()) foreignSection();
             else wholeSection(p);
         }

@@ -21,7 +21,8 @@ struct RandomProfile {
 // some with "/." steps appended to make them long. handEdited: the file
 // also has the shapes hand-edited profiles have: a whole-profile section
 // whose header has text after its "]" (which a reader skips with its lines,
-// kept by a save), a key twice in its section, a section twice.
+// kept by a save), such an "[Object]" section naming locations of the
+// profile, a key twice in its section, a section twice.
 RandomProfile randomProfile(unsigned seed, const std::string& folder, bool handEdited = false);
 
 // Sets every setting a save writes, of the whole profile and of every

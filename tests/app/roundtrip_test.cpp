@@ -8,7 +8,8 @@
 //
 // A session that changes every setting saves each where a reader reads it.
 // Random profiles, also of the shapes hand-edited files have (a header with
-// text after its "]", a key twice in its section, a section twice), are
+// text after its "]", also of an "[Object]" section whose Names= line names
+// locations of the profile, a key twice in its section, a section twice), are
 // loaded; every setting the pages and the property dialog hold gets a new
 // value, and the profile is saved into the loaded file. Loaded again, it must
 // give every value set, and keep every line no key takes.

@@ -104,6 +104,14 @@ TEST(SetObjectKey, RewritesTheFileAsDocumented) {
          "No", "[Object]\nNames=\nMemory=No\r\n"},
         {"[OBJECT] header in capitals counts", "[OBJECT]\nNames= /a\n", "/a", "Files=", "Yes",
          "[OBJECT]\nNames= /a\nFiles=Yes\n\n"},
+        {"a header with text after its ] opens no section: its Names= line is not looked at, its lines stay",
+         "[Object] ;mine\nNames=/a\nMemory=Yes\n", "/a", "Memory=", "No",
+         "[Object] ;mine\nNames=/a\nMemory=Yes\n\n[Object]\nMemory=No"},
+        {"... also with a blank or a letter after the ]: the key goes into the section a reader opens",
+         "[Object] \nNames=/a\n[Object]x\nNames=/a\n[Object]\nNames=/a\n", "/a", "Files=", "Yes",
+         "[Object] \nNames=/a\n\n[Object]x\nNames=/a\n\n[Object]\nNames=/a\nFiles=Yes\n\n"},
+        {"an indented header is the section's header", "  [Object]\nNames=/a\n", "/a", "Files=", "Yes",
+         "  [Object]\nNames=/a\nFiles=Yes\n\n"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(setObjectKey(c.file, c.names, c.key, c.value), c.expected) << c.what;
@@ -142,7 +150,15 @@ TEST(DeleteSection, RemovesEveryMatchingSectionAndRewritesWithLf) {
         {"[Object]\nNames=a\n\n[Object]\nNames=b\n\n[Options]\nA=1\n", "[Object]", "\n\n[Options]\nA=1\n"},
         {"[Options]\r\nA=1\r\n\r\n[Object]\r\nNames=a\r\n", "[Object]", "[Options]\nA=1\n\n"},
         {"[Options]\r\nA=1\r\n\r\n\r\n[Mail]\r\nB=2", "[Location]", "[Options]\nA=1\n\n[Mail]\nB=2\n"},
-        {"[location]x\nList=/a\n[Objects]\nMemory=Yes\n", "[Location]", "\n[Objects]\nMemory=Yes\n"},
+        {"[location]\nList=/a\n[Objects]\nMemory=Yes\n", "[Location]", "\n[Objects]\nMemory=Yes\n"},
+        // A header with text after its "]" opens no section: it stays with its lines.
+        {"[location]x\nList=/a\n[Objects]\nMemory=Yes\n", "[Location]",
+         "[location]x\nList=/a\n\n[Objects]\nMemory=Yes\n"},
+        {"[Object] ;mine\nNames=a\n[Object]\nNames=b\n[Object]x\nNames=c\n", "[Object]",
+         "[Object] ;mine\nNames=a\n\n\n[Object]x\nNames=c\n"},
+        {"[Actions] \r\nInfectedFolder=inf\r\n  [ACTIONS]\r\nNewExtension=bak\r\n", "[Actions]",
+         "[Actions] \nInfectedFolder=inf\n\n"},
+        {"[Object][\nNames=a\n", "[Object]", "[Object][\nNames=a\n"},
         {"[Objects]\nMemory=Yes\n", "[Object]", "[Objects]\nMemory=Yes\n"},  // another section's name
         {"", "[Object]", ""},
         {"\r\n\r\n", "[Object]", ""},

@@ -34,6 +34,8 @@ std::string randomOldFile(std::mt19937& rng) {
         " [Report]",      " [Location]",      "   [Actions]",  " [Customize]",    " [",
         "  [Foo]",        "\t[Options]",      " ",             "  Names=/a",      "[Options] ",
         "[Customize] ;mine", "Sound =No",     "  sound = yes", "[Report]]",       "ScanRemovable=Yes",
+        "[Object] ;mine", "[Object] ",        "[OBJECT]]",     "[Location] ;x",   "[location]x",
+        "[Actions] ",     " [ACTIONS]x",      "Names=*/home",  "Names=/usr",      "Names=./tmp",
     };
     // Lines a NUL byte cuts short for a reader.
     using namespace std::string_view_literals;
@@ -42,6 +44,7 @@ std::string randomOldFile(std::mt19937& rng) {
     static const char* oldLines[] = {
         "[Location]",  "List=*/home;/tmp", "SubDirectories=Yes", "[Objects]", "Memory=No", "FileMask=2",
         "[Actions]",   "InfectedFolder=inf", "NewExtension=bak", "[Options]", "Sound=No", "Symlinks=1",
+        "[Location] ;mine", "[Actions]x",
         "[Customize]", "OtherMessages=Yes", "[Monitor]", "Color=Yes", "[Mail]", "SendTo=me",
     };
     static const char* ends[] = {"\n", "\r\n", "\r", "\n\n", "\r\n\r\n", "\n\r", "\r\r\n", "\n\n\n"};
