@@ -291,6 +291,23 @@ TEST(SaveProfile, ANulByteEndsItsLineAndNothingAfterItIsLost) {
     setProfileDefaults();
 }
 
+// Loads file as a profile, makes change, saves over the file and loads the
+// result again; gives the bytes saved (empty when the save failed).
+std::string saveChangedAndReload(const std::string& file, const std::function<void()>& change) {
+    TempDir dir;
+    std::string path = dir / "p.prf", name = path;
+    writeFile(path, file);
+    setProfileDefaults();
+    loadProfile(name, 4096);
+    change();
+    Recorder r;
+    if (saveProfile(path.c_str()) != 0) return {};
+    std::string saved = readFile(path);
+    setProfileDefaults();
+    loadProfile(name, 4096);
+    return saved;
+}
+
 TEST(SaveProfile, AnIndentedHeaderOpensItsSectionForTheSaveAsForTheReader) {
     // The reader skips the blanks before a header; a save into the file
     // sees the very same sections, so every key lands where it is read.
@@ -312,17 +329,9 @@ TEST(SaveProfile, AnIndentedHeaderOpensItsSectionForTheSaveAsForTheReader) {
          [] { return int{objectList->Memory}; }, 1},
     };
     for (const auto& c : cases) {
-        TempDir dir;
-        std::string path = dir / "p.prf", name = path;
-        writeFile(path, c.file);
-        setProfileDefaults();
-        loadProfile(name, 4096);
-        c.change();
-        Recorder r;
-        ASSERT_EQ(saveProfile(path.c_str()), 0) << c.what;
-        setProfileDefaults();
-        loadProfile(name, 4096);
-        EXPECT_EQ(c.value(), c.expected) << c.what << ", saved as:\n" << readFile(path);
+        const std::string saved = saveChangedAndReload(c.file, c.change);
+        ASSERT_FALSE(saved.empty()) << c.what;
+        EXPECT_EQ(c.value(), c.expected) << c.what << ", saved as:\n" << saved;
     }
     setProfileDefaults();
 }
@@ -349,18 +358,12 @@ TEST(SaveProfile, AChangedSettingIsSavedWhereTheReaderTakesIt) {
          &ProfileSettingsBlock::Sound, "[Mail]\r\nCC=x\r\n"},
     };
     for (const auto& c : cases) {
-        TempDir dir;
-        std::string path = dir / "p.prf", name = path;
-        writeFile(path, c.file);
-        setProfileDefaults();
-        loadProfile(name, 4096);
-        const std::uint8_t set = ProfileSettings.*c.field ? 0 : 1;
-        ProfileSettings.*c.field = set;
-        Recorder r;
-        ASSERT_EQ(saveProfile(path.c_str()), 0) << c.what;
-        const std::string saved = readFile(path);
-        setProfileDefaults();
-        loadProfile(name, 4096);
+        std::uint8_t set = 0;
+        const std::string saved = saveChangedAndReload(c.file, [&] {
+            set = ProfileSettings.*c.field ? 0 : 1;
+            ProfileSettings.*c.field = set;
+        });
+        ASSERT_FALSE(saved.empty()) << c.what;
         EXPECT_EQ(ProfileSettings.*c.field, set) << c.what << ", saved as:\n" << saved;
         EXPECT_NE(saved.find(c.kept), std::string::npos) << c.what << ", saved as:\n" << saved;
     }
