@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -140,6 +141,8 @@ TViewerText allocViewerText(size_t n) {
 
 size_t TViewer::maxBufSize = size_t(1) << 30;
 size_t TViewer::firstReadSize = size_t(1) << 20;
+size_t TViewer::sliceSize = size_t(16) << 20;
+int TViewer::sliceMilliseconds = 25;
 
 ushort defViewerDialog(int dialog, const char* fileName, const char* reason) {
     if (dialog == edOutOfMemory)
@@ -298,27 +301,48 @@ Boolean TViewer::loadFile() {
     return True;
 }
 
-void TViewer::readRest() {
+Boolean TViewer::readSlice() {
     if (!restToRead)
-        return;
-    restToRead = False;
+        return False;
     // Pieces that stay in the cache while they are measured.
     constexpr size_t piece = size_t(256) << 10;
+    const auto sliceTime = std::chrono::milliseconds(sliceMilliseconds);
+    const auto started = std::chrono::steady_clock::now();
+    // Where the text ended: new text shows only when that line is on the
+    // screen and the new bytes reach its columns or start new lines.
+    const long long lastLine = measuredLines - 1, lastColumns = lastLineColumns;
+    const size_t end = bufLen + std::min(sliceSize, bufSize - bufLen);
     size_t got = bufLen;
-    while (got < bufSize) {
-        const ssize_t r = readSome(fd, buffer.get() + got, std::min(piece, bufSize - got));
-        if (r < 0) {
-            fail(edReadError, std::strerror(errno));
+    int error = 0;
+    bool ended = false;
+    while (got < end) {
+        const ssize_t r = readSome(fd, buffer.get() + got, std::min(piece, end - got));
+        if (r <= 0) {
+            error = r < 0 ? errno : 0;
+            ended = true;
             break;
         }
-        if (r == 0)
-            break;
         measure(got, got + (size_t)r);
         got += (size_t)r;
+        if (std::chrono::steady_clock::now() - started >= sliceTime)
+            break;
     }
     buffer[got] = '\0';
     bufLen = got;
-    update(ufView);
+    restToRead = !ended && got < bufSize;
+    const bool shows = lastLine < (long long)delta.y + size.y &&
+                       (lastColumns < (long long)delta.x + size.x || measuredLines - 1 > lastLine);
+    update(shows ? ufView : ufUpdate);
+    // Told once nothing more is read: the box's own loop runs the program's
+    // background work.
+    if (error != 0)
+        fail(edReadError, std::strerror(error));
+    return restToRead;
+}
+
+void TViewer::readRest() {
+    while (readSlice()) {
+    }
 }
 
 void TViewer::setBufLen(size_t n) {
@@ -632,9 +656,6 @@ size_t TViewer::getMousePtr(TPoint m) {
 }
 
 void TViewer::handleEvent(TEvent& event) {
-    // What the user does acts on the whole text.
-    if ((event.what & (evMouseDown | evKeyDown | evCommand)) != 0)
-        readRest();
     TView::handleEvent(event);
     convertEvent(event);
     const Boolean center = !cursorVisible();
@@ -769,8 +790,32 @@ TViewWindow::TViewWindow(const TRect& bounds, const char* fileName, short aNumbe
     r.grow(-1, -1);
     viewer = new TViewer(r, hBar, vBar, ind, 0x8000, fileName);
     insert(viewer);
+    showReadTitle();
+    if (viewer->reading())
+        start();
+}
+
+bool TViewWindow::runSlice() {
+    const bool more = viewer->readSlice();
+    showReadTitle();
+    return more;
+}
+
+void TViewWindow::showReadTitle() {
+    std::string text;
     if (viewer->showsPart)
-        title = newStr(fillIn(tr("The view stops at %s"), "%s", sizeText(viewer->bufSize)).c_str());
+        text = fillIn(tr("The view stops at %s"), "%s", sizeText(viewer->bufSize));
+    if (viewer->reading() && viewer->bufSize > 0) {
+        const std::string percent = std::to_string(viewer->bufLen * 100 / viewer->bufSize) + "%";
+        const std::string progress = fillIn(tr("%s read"), "%s", percent);
+        text = text.empty() ? progress : text + ", " + progress;
+    }
+    if (text == (title != nullptr ? title : ""))
+        return;
+    delete[] title;
+    title = text.empty() ? nullptr : newStr(text.c_str());
+    if (frame != nullptr)
+        frame->drawView();
 }
 
 void TViewWindow::sizeLimits(TPoint& min, TPoint& max) {
