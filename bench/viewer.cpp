@@ -263,14 +263,18 @@ BENCHMARK(BM_ViewerReadBetweenEvents)->Arg(0)->Arg(1)->UseManualTime()->Unit(ben
 // The built program in an 80 x 25 pseudo-terminal: File, View log, the
 // log's full name typed into the dialog; then, in turn, `wc -l` on the log
 // and Enter in the dialog, timed from the key to the log's first screen (the
-// last of its 17 text rows written). Ctrl-PgDn follows Enter at once: the
-// time until the log's last line shows is the time until the whole text
-// can be used. Counters: the ratios to `wc -l` pair by pair (median, least,
+// last of its 17 text rows written). Then Ctrl-PgUp and Ctrl-PgDn, sent
+// again and again as Ctrl-PgDn goes to the end of what is read so far: the
+// time until the indicator shows the log's last line is the time until the
+// whole text can be used. Counters: the ratios to `wc -l` pair by pair (median, least,
 // greatest) and the program's peak memory over the file's size.
 void BM_ViewerOpenInProgram(benchmark::State& state) {
     const LogFile& log = logFiles();
     Sandbox box;
-    const std::string lastRow = itemName(16), lastLine = itemName(log.lines - 1);
+    const std::string lastRow = itemName(16);
+    // The indicator's line number on the log's last line (":1" after it
+    // stays where it was and is not sent again).
+    const std::string lastLine = " " + std::to_string(log.lines + 1);
     std::vector<double> firstScreen, wholeText, overFileMb;
     for (auto _ : state) {
         TerminalProgram program({filetest::builtProgram("tezvorel")}, box.work, box.home);
@@ -290,9 +294,18 @@ void BM_ViewerOpenInProgram(benchmark::State& state) {
         const double wc = timeCommand({"wc", "-l", log.path});
         from = program.seen.size();
         const auto enter = BenchClock::now();
-        ok = program.send("\r" "\x1b[6;5~") && program.readUntilText(lastRow, from);
+        ok = program.send("\r") && program.readUntilText(lastRow, from);
         const auto shown = BenchClock::now();
-        ok = ok && program.readUntilText(lastLine, from);
+        // Ctrl-PgDn goes to the end of what is read so far: Ctrl-PgUp and
+        // Ctrl-PgDn are sent again until the indicator, written afresh after
+        // each jump from the first line, shows the log's last line.
+        bool end = false;
+        while (ok && !end && BenchClock::now() < shown + std::chrono::seconds(10)) {
+            ok = program.send("\x1b[5;5~" "\x1b[6;5~");
+            program.readUntilQuiet(std::chrono::milliseconds(10));
+            end = program.seen.find(lastLine, from) != std::string::npos;
+        }
+        ok = ok && end;
         const auto whole = BenchClock::now();
         program.readUntilQuiet();
         program.send("\x1bx");
