@@ -151,6 +151,8 @@ public:
     Boolean showsPart;
 
 protected:
+    // The column after a byte at column col: a tab goes on to the next multiple of 8.
+    static long long columnAfter(long long col, char c) { return c == '\t' ? (col | 7) + 1 : col + 1; }
     void drawLines(int y, int count, size_t p);
     // The w cells of the line at p from column firstColumn on, blanks after its end.
     void formatLine(TScreenCell* cells, size_t p, int firstColumn, int w, ushort color) const;
