@@ -20,7 +20,6 @@
 #include "store/profile.h"
 #include "tv/msgbox.h"
 #include "tv/program.h"
-#include "tv/screen.h"
 
 TFileDialogs* logDialog = nullptr;
 TChDirDialogs* addFolderDialog = nullptr;
@@ -81,10 +80,8 @@ void viewLog(TProgram& app) {
     if (logWindow) return;
     if (TView* window = app.validView(new TLogWindow(deskTopLess(2, 4, 2, 1), name.c_str(), 0))) {
         logWindow = static_cast<TViewWindow*>(window);
+        // The rest of a large log is read between events.
         TProgram::deskTop->insert(logWindow);
-        // The first screen of a large log shows while the rest is read.
-        TScreen::flush();
-        logWindow->viewer->readRest();
     }
 }
 

@@ -4,7 +4,9 @@
 // goal within 3); the peak memory of a child process that only opens the
 // viewer, beside the file's size (counter peak_over_file_mb, goal a few MB);
 // and moving to the end and back (Ctrl-PgDn, Ctrl-PgUp), which must cost far
-// less than one walk over the text. In the built program in a
+// less than one walk over the text. The rest read between events, as the
+// program does it, beside reading it at once, with the longest turn of the
+// event loop meanwhile. In the built program in a
 // pseudo-terminal: from Enter in the View log dialog to the first screen of
 // the log and to the whole text, beside `wc -l` on the same file in the same
 // iterations (goal for the first screen: within 2), and the program's peak
@@ -16,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +27,7 @@
 #include <vector>
 
 #include "controls/viewer.h"
+#include "alternating.h"
 #include "program_terminal.h"
 #include "tests/support/files.h"
 #include "tv/headless.h"
@@ -108,8 +112,8 @@ struct Desk {
     Desk() : term(openHeadless(80, 25)), app(std::make_unique<TApplication>()) {}
 };
 
-// Opens the viewer as the program does: its first screen out, then the rest
-// of the log read.
+// Opens the viewer: its first screen out, then all the rest of the log read
+// at once.
 TViewWindow* openViewer(const std::string& path) {
     TRect r = TProgram::deskTop->getExtent();
     r.grow(-2, -1);
@@ -204,17 +208,73 @@ void BM_ViewerEndAndStart(benchmark::State& state) {
 }
 BENCHMARK(BM_ViewerEndAndStart)->Unit(benchmark::kMicrosecond);
 
+// A sparse file of 2 GiB (NUL bytes, one line), made once per run.
+const std::string& sparseFile() {
+    static filetest::TempDir dir;
+    static const std::string path = [] {
+        const std::string p = dir / "sparse.log";
+        const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT, 0600);
+        if (fd >= 0) {
+            if (ftruncate(fd, off_t(2) << 30) != 0) {
+            }
+            ::close(fd);
+        }
+        return p;
+    }();
+    return path;
+}
+
+// The rest of a log read between events, as the program's loop does it
+// (arg 0: the 100 MB log, 1: a 2 GiB sparse file, of which 1 GiB is held),
+// from opening the window to the whole text, taking turns with reading all
+// the rest at once after the first screen (alternating.h: counter ratio,
+// goal within 1.2); and the longest turn of the loop meanwhile, opening
+// the window included (counter longest_turn_ms, goal within 100).
+void BM_ViewerReadBetweenEvents(benchmark::State& state) {
+    const std::string& path = state.range(0) == 0 ? logFile() : sparseFile();
+    Desk desk;
+    double longest = 0;
+    long turns = 0, reads = 0;
+    const auto atOnce = [&] { TObject::destroy(openViewer(path)); };
+    const auto betweenEvents = [&] {
+        auto last = Clock::now();
+        TRect r = TProgram::deskTop->getExtent();
+        r.grow(-2, -1);
+        TViewWindow* w = new TViewWindow(r, path.c_str(), 0);
+        TProgram::deskTop->insert(w);
+        while (w->running()) {
+            const auto now = Clock::now();
+            longest = std::max(longest, seconds(last, now));
+            last = now;
+            TEvent e;
+            desk.app->getEvent(e);
+            ++turns;
+        }
+        longest = std::max(longest, seconds(last, Clock::now()));
+        ++reads;
+        TObject::destroy(w);
+    };
+    alternating::timeAgainstBaseline(state, 1, atOnce, betweenEvents);
+    state.counters["longest_turn_ms"] = longest * 1000;
+    state.counters["turns"] = reads > 0 ? (double)turns / reads : 0;
+}
+BENCHMARK(BM_ViewerReadBetweenEvents)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+
 // The built program in an 80 x 25 pseudo-terminal: File, View log, the
 // log's full name typed into the dialog; then, in turn, `wc -l` on the log
 // and Enter in the dialog, timed from the key to the log's first screen (the
-// last of its 17 text rows written). Ctrl-PgDn follows Enter at once: the
-// time until the log's last line shows is the time until the whole text
-// can be used. Counters: the ratios to `wc -l` pair by pair (median, least,
+// last of its 17 text rows written). Then Ctrl-PgUp and Ctrl-PgDn, sent
+// again and again as Ctrl-PgDn goes to the end of what is read so far: the
+// time until the indicator shows the log's last line is the time until the
+// whole text can be used. Counters: the ratios to `wc -l` pair by pair (median, least,
 // greatest) and the program's peak memory over the file's size.
 void BM_ViewerOpenInProgram(benchmark::State& state) {
     const LogFile& log = logFiles();
     Sandbox box;
-    const std::string lastRow = itemName(16), lastLine = itemName(log.lines - 1);
+    const std::string lastRow = itemName(16);
+    // The indicator's line number on the log's last line (":1" after it
+    // stays where it was and is not sent again).
+    const std::string lastLine = " " + std::to_string(log.lines + 1);
     std::vector<double> firstScreen, wholeText, overFileMb;
     for (auto _ : state) {
         TerminalProgram program({filetest::builtProgram("tezvorel")}, box.work, box.home);
@@ -234,9 +294,18 @@ void BM_ViewerOpenInProgram(benchmark::State& state) {
         const double wc = timeCommand({"wc", "-l", log.path});
         from = program.seen.size();
         const auto enter = BenchClock::now();
-        ok = program.send("\r" "\x1b[6;5~") && program.readUntilText(lastRow, from);
+        ok = program.send("\r") && program.readUntilText(lastRow, from);
         const auto shown = BenchClock::now();
-        ok = ok && program.readUntilText(lastLine, from);
+        // Ctrl-PgDn goes to the end of what is read so far: Ctrl-PgUp and
+        // Ctrl-PgDn are sent again until the indicator, written afresh after
+        // each jump from the first line, shows the log's last line.
+        bool end = false;
+        while (ok && !end && BenchClock::now() < shown + std::chrono::seconds(10)) {
+            ok = program.send("\x1b[5;5~" "\x1b[6;5~");
+            program.readUntilQuiet(std::chrono::milliseconds(10));
+            end = program.seen.find(lastLine, from) != std::string::npos;
+        }
+        ok = ok && end;
         const auto whole = BenchClock::now();
         program.readUntilQuiet();
         program.send("\x1bx");

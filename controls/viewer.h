@@ -1,9 +1,11 @@
 // The read-only text viewer: TViewer shows a whole file, loaded once, with a
 // cursor moved by the cursor keys and the WordStar control keys, two scroll
 // bars and a line:column indicator; TViewWindow is its window on the desktop.
-// A large file is read in two steps: enough for the first screen when the
-// viewer is made, the rest once that screen is shown (readRest). A file
-// larger than the viewer holds says so in its window's title.
+// A large file is read in steps: enough for the first screen when the
+// viewer is made, then the rest in slices between events (readSlice), so
+// the program keeps answering meanwhile; the keys act on what is read so
+// far. The window's title says how far the read has come and, for a file
+// larger than the viewer holds, where the view stops.
 //
 // Text model: positions run from 0 to bufLen; a line ends at a "\n" (the
 // line's end position) or at the end of the text, so the text has
@@ -19,6 +21,7 @@
 
 #include "tv/indicator.h"
 #include "tv/lists.h"
+#include "tv/program.h"
 #include "tv/views.h"
 
 // Codes of the viewer's error hook.
@@ -89,11 +92,15 @@ public:
     // firstReadSize of the bufSize bytes to hold (what the file holds when it
     // shrank). False (after telling the user) on a read error.
     Boolean loadFile();
-    // Reads the rest of the bufSize bytes after the text, measuring each
-    // piece as it comes, and redraws; nothing when all is read. The front end
-    // calls it once the first screen is shown; an event to the viewer calls
-    // it first. A read error is told to the user and ends the text there.
+    // Reads the next slice of the bufSize bytes after the text (at most
+    // sliceSize bytes, fewer once sliceMilliseconds have passed), measuring each piece as it comes, and redraws what it can
+    // change; true while more is left to read. A read error is told to the
+    // user and ends the text there.
+    Boolean readSlice();
+    // Reads all the rest at once.
     void readRest();
+    // Whether part of the file is still to be read.
+    Boolean reading() const { return restToRead; }
 
     // The text model.
     char bufChar(size_t p) const { return buffer[p]; }
@@ -118,6 +125,10 @@ public:
     static size_t maxBufSize;
     // The most bytes read before the first screen; tests lower it.
     static size_t firstReadSize;
+    // The most bytes of one slice of the rest, and the time after which a
+    // slice stops early; tests change them.
+    static size_t sliceSize;
+    static int sliceMilliseconds;
 
     mutable TPalette palette;
     TScrollBar* hScrollBar;
@@ -140,6 +151,8 @@ public:
     Boolean showsPart;
 
 protected:
+    // The column after a byte at column col: a tab goes on to the next multiple of 8.
+    static long long columnAfter(long long col, char c) { return c == '\t' ? (col | 7) + 1 : col + 1; }
     void drawLines(int y, int count, size_t p);
     // The w cells of the line at p from column firstColumn on, blanks after its end.
     void formatLine(TScreenCell* cells, size_t p, int firstColumn, int w, ushort color) const;
@@ -157,13 +170,22 @@ private:
     Boolean restToRead = False;
 };
 
-class TViewWindow : public TWindow {
+// While its viewer has more of the file to read, the window reads it in
+// slices between events (closing the window stops the read).
+class TViewWindow : public TWindow, public TBackgroundWork {
 public:
     TViewWindow(const TRect& bounds, const char* fileName, short aNumber);
 
     void sizeLimits(TPoint& min, TPoint& max) override;
     void handleEvent(TEvent& event) override;
     void close() override;
+    // A slice of the viewer's read, then the title brought up to date.
+    bool runSlice() override;
 
     TViewer* viewer;
+
+private:
+    // The title: where the view stops, for a file larger than it holds, and
+    // how much is read while the read goes on; none otherwise.
+    void showReadTitle();
 };

@@ -64,6 +64,21 @@ void THeadlessTerminal::getEvent(TEvent& event) {
     event.message.infoPtr = nullptr;
 }
 
+void THeadlessTerminal::pollEvent(TEvent& event) {
+    ++polls;
+    if (!input.empty()) {
+        event = input.front();
+        input.pop_front();
+        emptyReads = 0;
+        return;
+    }
+    if (++emptyReads > 10000) {
+        fprintf(stderr, "headless terminal: a loop kept polling for input that never comes\n");
+        abort();
+    }
+    event.what = evNothing;
+}
+
 void THeadlessTerminal::suspend() { ++suspendCount; }
 
 void THeadlessTerminal::resume() { ++resumeCount; }

@@ -42,6 +42,8 @@ public:
     void setCursor(int x, int y, bool visible) override;
     void flush() override;
     void getEvent(TEvent& event) override;
+    // The queued input's next event, else evNothing (counted as an empty read).
+    void pollEvent(TEvent& event) override;
     void suspend() override;
     void resume() override;
 
@@ -73,6 +75,7 @@ public:
     long flushCalls = 0;
     long cellsChangedLastFlush = 0;  // cells that differed at the last flush
     long wakeups = 0;                // wake-ups delivered
+    long polls = 0;                  // pollEvent calls
     bool isOpen = false;
     int suspendCount = 0;
     int resumeCount = 0;

@@ -521,6 +521,18 @@ void TNcursesTerminal::getEvent(TEvent& event) {
     }
 }
 
+void TNcursesTerminal::pollEvent(TEvent& event) {
+    event.what = evNothing;
+    if (!open_)
+        return;
+    set_term(impl_->screen);
+    const bool timer = impl_->signalsOwned;
+    if (handleSignalFlags(event) || readKey(event, 0))
+        lastTick_ = nowTicks(timer);
+    else
+        event.what = evNothing;
+}
+
 // The curses library keeps a few of its colour-pair records (a search tree)
 // past the end of its screen; they are not ours to free. Leak checks of
 // sanitizer builds skip them.

@@ -44,6 +44,7 @@ public:
     void flush() override;
 
     void getEvent(TEvent& event) override;
+    void pollEvent(TEvent& event) override;
 
     void suspend() override;
     void resume() override;

@@ -2,6 +2,9 @@
 // the desktop and the application palette.
 #include "tv/program.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "tv/memmgr.h"
 #include "tv/screen.h"
 
@@ -83,19 +86,59 @@ void TProgram::getEvent(TEvent& event) {
     if (statusLine && (event.what & evKeyDown)) statusLine->handleEvent(event);
 }
 
+namespace {
+
+// The background work started and not yet stopped, in the order started.
+std::vector<TBackgroundWork*>& backgroundWork() {
+    static std::vector<TBackgroundWork*> work;
+    return work;
+}
+
+}  // namespace
+
+TBackgroundWork::~TBackgroundWork() { stop(); }
+
+bool TBackgroundWork::running() const {
+    const auto& work = backgroundWork();
+    return std::find(work.begin(), work.end(), this) != work.end();
+}
+
+void TBackgroundWork::start() {
+    if (!running()) backgroundWork().push_back(this);
+}
+
+void TBackgroundWork::stop() {
+    auto& work = backgroundWork();
+    work.erase(std::remove(work.begin(), work.end(), this), work.end());
+}
+
+bool TProgram::runBackgroundSlices() {
+    // A copy: a slice may stop (or destroy) its own or another work.
+    const std::vector<TBackgroundWork*> work = backgroundWork();
+    for (TBackgroundWork* w : work) {
+        const auto& now = backgroundWork();
+        if (std::find(now.begin(), now.end(), w) != now.end() && !w->runSlice()) w->stop();
+    }
+    return !work.empty();
+}
+
 void TProgram::readTerminalEvent(TEvent& event) {
     TTerminal* t = TScreen::terminal();
+    const bool working = runBackgroundSlices();
     if (!t) {
         event.what = evNothing;
         idle();
         return;
     }
-    if (!hasWaited) {
+    if (!hasWaited || working) {
         hasWaited = True;
         idle();
     }
     TScreen::flush();
-    t->getEvent(event);
+    if (working)
+        t->pollEvent(event);
+    else
+        t->getEvent(event);
     handleSystemEvent(event);
 }
 

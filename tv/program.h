@@ -38,6 +38,22 @@ private:
     static TView* asView(TMenuBar* m) { return static_cast<M*>(m); }
 };
 
+// Work done between events, one bounded slice at a time (a log window
+// reading a large file). While any is started, the program's event source
+// does not wait for input: each turn runs a slice of each, takes an idle
+// step and takes an event only when one is ready. Destroying it stops it.
+class TBackgroundWork {
+public:
+    virtual ~TBackgroundWork();
+    // One slice of a few dozen milliseconds at most; false when nothing is
+    // left (the work is then stopped).
+    virtual bool runSlice() = 0;
+    // Whether it has been started and not stopped since.
+    bool running() const;
+    void start();
+    void stop();
+};
+
 // Application palettes (TProgram::appPalette).
 constexpr int apColor = 0, apBlackWhite = 1, apMonochrome = 2;
 
@@ -90,8 +106,10 @@ public:
     // re-exposed and redrawn; wake-up 40: idle). The screen is flushed before
     // the terminal is asked; before the first time, the program takes an
     // idle step, so that its first screen already shows what idle keeps
-    // current. Without a terminal: evNothing, after an idle step. getEvent
-    // calls it; a program that replaces getEvent calls it too.
+    // current. Without a terminal: evNothing, after an idle step. While
+    // background work runs, a slice of it and an idle step come first and
+    // the terminal is only polled (evNothing when no input is ready).
+    // getEvent calls it; a program that replaces getEvent calls it too.
     void readTerminalEvent(TEvent& event);
 
     static TProgram* application;
@@ -103,6 +121,8 @@ public:
     static TEvent pending;
 
 private:
+    // A slice of each running background work; false when none runs.
+    static bool runBackgroundSlices();
     Boolean hasWaited = False;
 };
 

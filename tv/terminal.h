@@ -31,6 +31,9 @@ public:
     // Next event: a key press, or evCommand with cmSysRepaint, cmSysResize or
     // cmSysWakeup (the wake-up comes every 200 ms while no input arrives).
     virtual void getEvent(TEvent& event) = 0;
+    // The next event when one is ready (a key, a repaint, a resize), else
+    // evNothing at once: never waits and never delivers the wake-up.
+    virtual void pollEvent(TEvent& event) = 0;
 
     // Stop / continue under job control: give the terminal back, take it again.
     virtual void suspend() = 0;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -34,6 +35,8 @@ protected:
         viewerDialog = defViewerDialog;
         TViewer::maxBufSize = size_t(1) << 30;
         TViewer::firstReadSize = size_t(1) << 20;
+        TViewer::sliceSize = size_t(16) << 20;
+        TViewer::sliceMilliseconds = 25;
         DialogScreen::TearDown();
     }
     // A viewer window of 40 x 10 (a text area of 38 x 8) on the file
@@ -51,6 +54,20 @@ protected:
         return window->viewer;
     }
     void keys(std::initializer_list<ushort> codes) { press(window, codes); }
+    // One turn of the program's loop: its next event handled, the screen shown.
+    void turn() {
+        TEvent e;
+        app->getEvent(e);
+        if (e.what != evNothing)
+            app->handleEvent(e);
+        TScreen::flush();
+    }
+    // Slices of the rest are as large as asked, however long they take.
+    void slicesOf(size_t bytes) {
+        TViewer::sliceSize = bytes;
+        TViewer::sliceMilliseconds = 1 << 30;
+    }
+    std::string title() { return row(window, 0, window->size.x); }
     TPoint cur() const { return window->viewer->curPos; }
 
     TViewWindow* window = nullptr;
@@ -169,13 +186,125 @@ TEST_F(ViewerTest, FirstScreenFromTheFirstPieceThenTheWholeText) {
     EXPECT_EQ(v->limit, (TPoint{256, 41}));
     EXPECT_EQ(row(v, 7, 8), "line 07 ");
     EXPECT_EQ(cur(), (TPoint{0, 0}));
-    // Without the call, the first thing the user does reads the rest first.
+    // Without the call, a key acts on what is read: Ctrl-PgDn goes to the
+    // end read so far, and the rest comes in the program's next turn.
     TViewer* w = open(fortyLines());
     EXPECT_EQ(w->bufLen, 60u);
     keys({kbCtrlPgDn});
+    EXPECT_EQ(w->bufLen, 60u);
+    EXPECT_EQ(cur(), (TPoint{4, 7}));
+    turn();
     EXPECT_EQ(w->bufLen, 320u);
+    EXPECT_EQ(cur(), (TPoint{4, 7}));
+    keys({kbCtrlPgDn});
     EXPECT_EQ(cur(), (TPoint{0, 40}));
     EXPECT_EQ(row(w, 6, 8), "line 39 ");
+}
+
+TEST_F(ViewerTest, ReadsTheRestBetweenEventsSayingHowFarInTheTitle) {
+    TViewer::firstReadSize = 60;
+    slicesOf(80);
+    TViewer* v = open(fortyLines());
+    struct {
+        size_t held;
+        int lines;
+        const char* title;     // "": none
+        const char* lastRow;   // the text area's row 7
+    } steps[] = {
+        {60, 8, " 18% read ", "line    "},
+        {140, 18, " 43% read ", "line 07 "},
+        {220, 28, " 68% read ", "line 07 "},
+        {300, 38, " 93% read ", "line 07 "},
+        {320, 41, "", "line 07 "},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(v->bufLen, step.held);
+        EXPECT_EQ(v->limit.y, step.lines) << step.held;
+        if (*step.title)
+            EXPECT_NE(title().find(step.title), std::string::npos) << title();
+        else
+            EXPECT_EQ(title().find('%'), std::string::npos) << title();
+        EXPECT_EQ(row(v, 7, 8), step.lastRow) << step.held;
+        // The loop does not wait for input while the read goes on.
+        const long wakeups = term->wakeups, polls = term->polls;
+        turn();
+        EXPECT_EQ(term->wakeups, wakeups + (step.held == 320 ? 1 : 0)) << step.held;
+        EXPECT_EQ(term->polls, polls + (step.held == 320 ? 0 : 1)) << step.held;
+    }
+    // Done: the loop waits for input again.
+    const long polls = term->polls;
+    turn();
+    EXPECT_EQ(term->polls, polls);
+    EXPECT_EQ(std::string(v->text(), v->bufLen), fortyLines());
+}
+
+// The names of the files this process holds open.
+std::vector<std::string> openFiles() {
+    std::vector<std::string> names;
+    for (int fd = 0; fd < 1024; ++fd) {
+        char link[4096];
+        const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link);
+        if (n > 0)
+            names.emplace_back(link, (size_t)n);
+    }
+    return names;
+}
+
+TEST_F(ViewerTest, EscClosesAWindowStillReadingAndTheReadStops) {
+    // A sparse file of 2 GiB: NUL bytes, shown as ".", all on one line; the
+    // view stops at 1 GiB.
+    const std::string big = tmp / "big.log";
+    int fd = ::open(big.c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    if (ftruncate(fd, off_t(2) << 30) != 0) {
+        ::close(fd);
+        GTEST_SKIP() << "no sparse files here";
+    }
+    ::close(fd);
+    slicesOf(8 << 20);
+    struct ClosingWindow : TViewWindow {
+        using TViewWindow::TViewWindow;
+        void close() override {
+            heldAtClose = viewer->bufLen;
+            TViewWindow::close();
+        }
+        size_t heldAtClose = 0;
+    };
+    static size_t held;
+    struct Window : ClosingWindow {
+        using ClosingWindow::ClosingWindow;
+        ~Window() override { held = heldAtClose; }
+    };
+    held = 0;
+    window = new Window(TRect(0, 0, 60, 10), big.c_str(), 1);
+    TProgram::deskTop->insert(window);
+    window->select();
+    TScreen::flush();
+    TViewer* v = window->viewer;
+    EXPECT_NE(title().find(" The view stops at 1 GiB, 0% read "), std::string::npos) << title();
+    EXPECT_EQ(row(v, 0, 38), std::string(38, '.'));
+    turn();
+    turn();
+    EXPECT_EQ(v->bufLen, size_t(17) << 20);
+    EXPECT_NE(title().find(" The view stops at 1 GiB, 1% read "), std::string::npos) << title();
+    // A key that needs the end acts on what is read.
+    term->pushKey(kbCtrlPgDn);
+    turn();
+    EXPECT_EQ(v->curPtr, size_t(25) << 20);
+    EXPECT_EQ(cur(), (TPoint{25 << 20, 0}));
+    const std::vector<std::string> before = openFiles();
+    EXPECT_NE(std::find(before.begin(), before.end(), big), before.end());
+    term->pushKey(kbEsc);
+    turn();
+    EXPECT_EQ(held, size_t(33) << 20);
+    EXPECT_EQ(TProgram::deskTop->current, nullptr);
+    const std::vector<std::string> after = openFiles();
+    EXPECT_EQ(std::find(after.begin(), after.end(), big), after.end());
+    // Nothing is read any more: the loop waits for input again.
+    const long polls = term->polls, wakeups = term->wakeups;
+    turn();
+    EXPECT_EQ(term->polls, polls);
+    EXPECT_EQ(term->wakeups, wakeups + 1);
 }
 
 TEST_F(ViewerTest, ReadInPiecesTheTextIsMeasuredAsAtOnce) {

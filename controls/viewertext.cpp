@@ -1,3 +1,6 @@
+// The viewer's text: the file read into memory (its first piece, then the
+// rest in slices), measured and walked by the text model; the cursor in it,
+// scrolling and updates.
 #include "controls/viewer.h"
 
 #include <fcntl.h>
@@ -8,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -15,80 +19,16 @@
 #include <vector>
 
 #include "base/hooks.h"
-#include "base/i18n.h"
 #include "tv/files.h"
-#include "tv/util.h"
 
 namespace {
 
 // Columns never grow beyond this, so column arithmetic stays within int.
 constexpr long long maxColumn = INT_MAX / 2;
 
-// Key maps: a count, then (key code, command) pairs. A command whose high
-// byte is 0xFF is a prefix: its low byte becomes the key state.
-const ushort firstKeys[] = {
-    37,
-    kbCtrlA, cmWordLeft,      kbCtrlC, cmPageDown,   kbCtrlD, cmCharRight,  kbCtrlE, cmLineUp,
-    kbCtrlF, cmWordRight,     kbCtrlG, cmDelChar,    kbCtrlH, cmBackSpace,  kbCtrlK, 0xFF02,
-    kbCtrlL, cmSearchAgain,   kbCtrlM, cmNewLine,    kbCtrlO, cmIndentMode, kbCtrlQ, 0xFF01,
-    kbCtrlR, cmPageUp,        kbCtrlS, cmCharLeft,   kbCtrlT, cmDelWord,    kbCtrlU, cmUndo,
-    kbCtrlV, cmInsMode,       kbCtrlX, cmLineDown,   kbCtrlY, cmDelLine,    kbLeft, cmCharLeft,
-    kbRight, cmCharRight,     kbCtrlLeft, cmWordLeft, kbCtrlRight, cmWordRight, kbHome, cmLineStart,
-    kbEnd, cmLineEnd,         kbUp, cmLineUp,        kbDown, cmLineDown,    kbPgUp, cmPageUp,
-    kbPgDn, cmPageDown,       kbCtrlPgUp, cmTextStart, kbCtrlPgDn, cmTextEnd, kbIns, cmInsMode,
-    kbDel, cmDelChar,         kbShiftIns, cmPaste,   kbShiftDel, cmCut,     kbCtrlIns, cmCopy,
-    kbCtrlDel, cmClear,
-};
-
-const ushort quickKeys[] = {
-    8,
-    'A', cmReplace, 'C', cmTextEnd, 'D', cmLineEnd, 'F', cmFind,
-    'H', cmDelStart, 'R', cmTextStart, 'S', cmLineStart, 'Y', cmDelEnd,
-};
-
-// By key state: no map after Ctrl-K.
-const ushort* const keyMap[] = {firstKeys, quickKeys, nullptr};
-
-ushort scanKeyMap(const ushort* map, ushort key) {
-    if (map == nullptr)
-        return 0;
-    const ushort n = map[0];
-    for (ushort i = 0; i < n; ++i) {
-        const ushort k = map[1 + 2 * i];
-        if ((k & 0xFF) == (key & 0xFF) && ((k >> 8) == 0 || (k >> 8) == (key >> 8)))
-            return map[2 + 2 * i];
-    }
-    return 0;
-}
-
 bool isWordChar(char c) {
     const uchar u = (uchar)c;
     return u < 0x80 && (std::isalnum(u) || u == '_');
-}
-
-// What a byte of the text shows as.
-uchar shownByte(char c) {
-    const uchar u = (uchar)c;
-    if (u == '\r')
-        return ' ';
-    if (u < 0x20 || u >= 0x80)
-        return '.';
-    return u;
-}
-
-long long nextColumn(long long col, char c) {
-    return c == '\t' ? (col | 7) + 1 : col + 1;
-}
-
-// A size in the largest unit that divides it: "1 GiB", "3 MiB", "100 bytes".
-std::string sizeText(size_t n) {
-    static const char* const units[] = {" bytes", " KiB", " MiB", " GiB"};
-    int unit = 0;
-    while (unit < 3 && n >= 1024 && n % 1024 == 0) {
-        n /= 1024;
-        ++unit;
-    }
-    return std::to_string(n) + units[unit];
 }
 
 // The columns of the text area once a line of cols columns is measured:
@@ -103,15 +43,6 @@ ssize_t readSome(int fd, char* to, size_t n) {
         const ssize_t r = ::read(fd, to, n);
         if (r >= 0 || errno != EINTR)
             return r;
-    }
-}
-
-// Enables or disables the commands of a read-only view.
-void setViewerCommands(Boolean enable) {
-    for (ushort cmd : {ushort(32), ushort(33)}) {
-        TCommandSet s;
-        s += cmd;
-        TView::setCmdState(s, enable);
     }
 }
 
@@ -140,6 +71,8 @@ TViewerText allocViewerText(size_t n) {
 
 size_t TViewer::maxBufSize = size_t(1) << 30;
 size_t TViewer::firstReadSize = size_t(1) << 20;
+size_t TViewer::sliceSize = size_t(16) << 20;
+int TViewer::sliceMilliseconds = 25;
 
 ushort defViewerDialog(int dialog, const char* fileName, const char* reason) {
     if (dialog == edOutOfMemory)
@@ -298,27 +231,48 @@ Boolean TViewer::loadFile() {
     return True;
 }
 
-void TViewer::readRest() {
+Boolean TViewer::readSlice() {
     if (!restToRead)
-        return;
-    restToRead = False;
+        return False;
     // Pieces that stay in the cache while they are measured.
     constexpr size_t piece = size_t(256) << 10;
+    const auto sliceTime = std::chrono::milliseconds(sliceMilliseconds);
+    const auto started = std::chrono::steady_clock::now();
+    // Where the text ended: new text shows only when that line is on the
+    // screen and the new bytes reach its columns or start new lines.
+    const long long lastLine = measuredLines - 1, lastColumns = lastLineColumns;
+    const size_t end = bufLen + std::min(sliceSize, bufSize - bufLen);
     size_t got = bufLen;
-    while (got < bufSize) {
-        const ssize_t r = readSome(fd, buffer.get() + got, std::min(piece, bufSize - got));
-        if (r < 0) {
-            fail(edReadError, std::strerror(errno));
+    int error = 0;
+    bool ended = false;
+    while (got < end) {
+        const ssize_t r = readSome(fd, buffer.get() + got, std::min(piece, end - got));
+        if (r <= 0) {
+            error = r < 0 ? errno : 0;
+            ended = true;
             break;
         }
-        if (r == 0)
-            break;
         measure(got, got + (size_t)r);
         got += (size_t)r;
+        if (std::chrono::steady_clock::now() - started >= sliceTime)
+            break;
     }
     buffer[got] = '\0';
     bufLen = got;
-    update(ufView);
+    restToRead = !ended && got < bufSize;
+    const bool shows = lastLine < (long long)delta.y + size.y &&
+                       (lastColumns < (long long)delta.x + size.x || measuredLines - 1 > lastLine);
+    update(shows ? ufView : ufUpdate);
+    // Told once nothing more is read: the box's own loop runs the program's
+    // background work.
+    if (error != 0)
+        fail(edReadError, std::strerror(error));
+    return restToRead;
+}
+
+void TViewer::readRest() {
+    while (readSlice()) {
+    }
 }
 
 void TViewer::setBufLen(size_t n) {
@@ -407,7 +361,7 @@ int TViewer::charPos(size_t p, size_t target) const {
 size_t TViewer::charPtr(size_t p, int target) const {
     long long col = 0;
     while (col < target && p < bufLen && buffer[p] != '\n') {
-        col = nextColumn(col, buffer[p]);
+        col = columnAfter(col, buffer[p]);
         ++p;
     }
     if (col > target)
@@ -552,252 +506,4 @@ void TViewer::changeBounds(const TRect& bounds) {
     delta.x = std::max(0, std::min(delta.x, limit.x - size.x));
     delta.y = std::max(0, std::min(delta.y, limit.y - size.y));
     update(ufView);
-}
-
-// ---- drawing ----
-
-void TViewer::formatLine(TScreenCell* cells, size_t p, int firstColumn, int w, ushort color) const {
-    const TScreenCell attr = (TScreenCell)((color & 0xFF) << 8);
-    const long long last = (long long)firstColumn + w;
-    long long col = 0;
-    for (; p < bufLen && col < last; ++p) {
-        const char c = buffer[p];
-        if (c == '\n')
-            break;
-        const long long nextCol = nextColumn(col, c);
-        const uchar shown = c == '\t' ? ' ' : shownByte(c);
-        for (long long x = std::max(col, (long long)firstColumn); x < nextCol && x < last; ++x)
-            cells[x - firstColumn] = attr | shown;
-        col = nextCol;
-    }
-    for (long long x = std::max(col, (long long)firstColumn); x < last; ++x)
-        cells[x - firstColumn] = attr | ' ';
-}
-
-void TViewer::drawLines(int y, int count, size_t p) {
-    if (size.x <= 0)
-        return;
-    const ushort color = getColor(0x0201);
-    std::vector<TScreenCell> cells((size_t)size.x);
-    for (int i = 0; i < count; ++i) {
-        formatLine(cells.data(), p, delta.x, size.x, color);
-        writeLine(0, y + i, size.x, 1, cells.data());
-        p = nextLine(p);
-    }
-}
-
-void TViewer::draw() {
-    if (drawLine != delta.y) {
-        drawPtr = lineMove(drawPtr, (long)delta.y - drawLine);
-        drawLine = delta.y;
-    }
-    drawLines(0, size.y, drawPtr);
-}
-
-TPalette& TViewer::getPalette() const {
-    return palette;
-}
-
-// ---- events ----
-
-void TViewer::convertEvent(TEvent& event) {
-    if (event.what != evKeyDown)
-        return;
-    ushort key = event.keyDown.keyCode;
-    if (keyState != 0) {
-        if ((key & 0xFF) >= 0x01 && (key & 0xFF) <= 0x1A)
-            key += 0x40;
-        if ((key & 0xFF) >= 'a' && (key & 0xFF) <= 'z')
-            key -= 0x20;
-    }
-    const ushort command = scanKeyMap(keyMap[keyState < 0 || keyState > 2 ? 2 : keyState], key);
-    keyState = 0;
-    if (command == 0)
-        return;
-    if ((command >> 8) == 0xFF) {
-        keyState = command & 0xFF;
-        clearEvent(event);
-    } else {
-        event.what = evCommand;
-        event.message.command = command;
-        event.message.infoPtr = nullptr;
-    }
-}
-
-size_t TViewer::getMousePtr(TPoint m) {
-    TPoint mouse = makeLocal(m);
-    mouse.x = std::max(0, std::min(mouse.x, size.x - 1));
-    mouse.y = std::max(0, std::min(mouse.y, size.y - 1));
-    return charPtr(lineMove(drawPtr, (long)mouse.y + delta.y - drawLine), mouse.x + delta.x);
-}
-
-void TViewer::handleEvent(TEvent& event) {
-    // What the user does acts on the whole text.
-    if ((event.what & (evMouseDown | evKeyDown | evCommand)) != 0)
-        readRest();
-    TView::handleEvent(event);
-    convertEvent(event);
-    const Boolean center = !cursorVisible();
-    switch (event.what) {
-    case evMouseDown: {
-        const uchar mode = (event.mouse.eventFlags & meDoubleClick) != 0 ? smDouble : 0;
-        // The cursor follows the mouse while the button is held; the view
-        // itself does not scroll.
-        do {
-            lock();
-            setCurPtr(getMousePtr(event.mouse.where), mode);
-            unlock();
-        } while (mouseEvent(event, evMouseMove | evMouseAuto));
-        clearEvent(event);
-        break;
-    }
-    case evKeyDown: {
-        const uchar c = event.keyDown.charScan.charCode;
-        if (c == '\t' || (c >= 0x20 && c <= 0xFE)) {
-            // Nothing can be typed into the text.
-            lock();
-            unlock();
-            clearEvent(event);
-        }
-        break;
-    }
-    case evCommand: {
-        lock();
-        switch (event.message.command) {
-        case cmCharLeft: setCurPtr(prevChar(curPtr), 0); break;
-        case cmCharRight: setCurPtr(nextChar(curPtr), 0); break;
-        case cmWordLeft: setCurPtr(prevWord(curPtr), 0); break;
-        case cmWordRight: setCurPtr(nextWord(curPtr), 0); break;
-        case cmLineStart: setCurPtr(lineStart(curPtr), 0); break;
-        case cmLineEnd: setCurPtr(lineEnd(curPtr), 0); break;
-        case cmLineUp: setCurPtr(lineMove(curPtr, -1), 0); break;
-        case cmLineDown: setCurPtr(lineMove(curPtr, 1), 0); break;
-        case cmPageUp: setCurPtr(lineMove(curPtr, 1 - size.y), 0); break;
-        case cmPageDown: setCurPtr(lineMove(curPtr, size.y - 1), 0); break;
-        case cmTextStart: setCurPtr(0, 0); break;
-        case cmTextEnd: setCurPtr(bufLen, 0); break;
-        case cmInsMode:
-            overwrite = !overwrite;
-            setState(sfCursorIns, !getState(sfCursorIns));
-            break;
-        case cmIndentMode: autoIndent = !autoIndent; break;
-        default:
-            unlock();
-            return;
-        }
-        trackCursor(center);
-        unlock();
-        clearEvent(event);
-        break;
-    }
-    case evBroadcast:
-        if (event.message.command == cmScrollBarChanged &&
-            (event.message.infoPtr == hScrollBar || event.message.infoPtr == vScrollBar) &&
-            event.message.infoPtr != nullptr) {
-            if (event.message.infoPtr == hScrollBar && hScrollBar->value != delta.x) {
-                delta.x = hScrollBar->value;
-                update(ufView);
-            } else if (event.message.infoPtr == vScrollBar && vScrollBar->value != delta.y) {
-                delta.y = vScrollBar->value;
-                update(ufView);
-            }
-            clearEvent(event);
-        }
-        break;
-    default:
-        break;
-    }
-}
-
-void TViewer::setBarsVisible(Boolean visible) {
-    for (TView* v : {static_cast<TView*>(hScrollBar), static_cast<TView*>(vScrollBar),
-                     static_cast<TView*>(indicator)}) {
-        if (v == nullptr)
-            continue;
-        if (visible)
-            v->show();
-        else
-            v->hide();
-    }
-}
-
-void TViewer::setState(ushort aState, Boolean enable) {
-    TView::setState(aState, enable);
-    if ((aState & sfActive) != 0) {
-        setBarsVisible(enable);
-        updateCommands();
-    }
-    if ((aState & sfExposed) != 0 && enable)
-        unlock();
-}
-
-void TViewer::updateCommands() {
-    setViewerCommands((state & sfActive) != 0);
-}
-
-Boolean TViewer::valid(ushort command) {
-    return command == cmValid ? Boolean(isValid != 0) : True;
-}
-
-void TViewer::shutDown() {
-    setViewerCommands(False);
-    doneBuffer();
-    bufLen = 0;
-    hScrollBar = nullptr;
-    vScrollBar = nullptr;
-    indicator = nullptr;
-    TView::shutDown();
-}
-
-// ---- the window ----
-
-TViewWindow::TViewWindow(const TRect& bounds, const char* fileName, short aNumber)
-    : TWindowInit(&TWindow::initFrame), TWindow(bounds, nullptr, aNumber), viewer(nullptr) {
-    state |= sfExposed;
-    options |= ofSelectable | ofFirstClick | ofTileable;
-    const int w = size.x, h = size.y;
-    TScrollBar* hBar = new TScrollBar(TRect(18, h - 1, w - 2, h));
-    hBar->hide();
-    insert(hBar);
-    TScrollBar* vBar = new TScrollBar(TRect(w - 1, 1, w, h - 1));
-    vBar->hide();
-    insert(vBar);
-    TIndicator* ind = new TIndicator(TRect(2, h - 1, 16, h));
-    ind->hide();
-    insert(ind);
-    TRect r = getExtent();
-    r.grow(-1, -1);
-    viewer = new TViewer(r, hBar, vBar, ind, 0x8000, fileName);
-    insert(viewer);
-    if (viewer->showsPart)
-        title = newStr(fillIn(tr("The view stops at %s"), "%s", sizeText(viewer->bufSize)).c_str());
-}
-
-void TViewWindow::sizeLimits(TPoint& min, TPoint& max) {
-    TWindow::sizeLimits(min, max);
-    min = TPoint{24, 6};
-}
-
-void TViewWindow::handleEvent(TEvent& event) {
-    TWindow::handleEvent(event);
-    if (event.what == evMouseDown) {
-        // A press on no subview brings the window to the front.
-        makeFirst();
-        while (mouseEvent(event, evMouseMove)) {
-        }
-        clearEvent(event);
-    } else if (event.what == evKeyDown && event.keyDown.keyCode == kbEsc && (flags & wfClose) != 0) {
-        if ((state & sfModal) != 0) {
-            repostEvent(this, event, evCommand, cmCancel);
-        } else {
-            event.what = evNothing;
-            close();  // the window is gone
-        }
-    } else if (event.what == evBroadcast && event.message.command == cmUpdateTitle) {
-        clearEvent(event);
-    }
-}
-
-void TViewWindow::close() {
-    TWindow::close();
 }
