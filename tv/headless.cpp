@@ -44,20 +44,27 @@ void THeadlessTerminal::flush() {
     shownCursorVisible = pendingCursorVisible;
 }
 
-void THeadlessTerminal::getEvent(TEvent& event) {
-    if (input.empty()) {
-        if (onDrained) onDrained();
-    }
+// The next queued event, when there is one. A loop that keeps finding none
+// waits for input that never comes: the test is stopped with what says.
+bool THeadlessTerminal::takeQueued(TEvent& event, const char* what) {
     if (!input.empty()) {
         event = input.front();
         input.pop_front();
         emptyReads = 0;
-        return;
+        return true;
     }
     if (++emptyReads > 10000) {
-        fprintf(stderr, "headless terminal: a loop kept waiting for input that never comes\n");
+        fprintf(stderr, "headless terminal: a loop kept %s for input that never comes\n", what);
         abort();
     }
+    return false;
+}
+
+void THeadlessTerminal::getEvent(TEvent& event) {
+    if (input.empty()) {
+        if (onDrained) onDrained();
+    }
+    if (takeQueued(event, "waiting")) return;
     ++wakeups;
     event.what = evCommand;
     event.message.command = cmSysWakeup;
@@ -66,17 +73,7 @@ void THeadlessTerminal::getEvent(TEvent& event) {
 
 void THeadlessTerminal::pollEvent(TEvent& event) {
     ++polls;
-    if (!input.empty()) {
-        event = input.front();
-        input.pop_front();
-        emptyReads = 0;
-        return;
-    }
-    if (++emptyReads > 10000) {
-        fprintf(stderr, "headless terminal: a loop kept polling for input that never comes\n");
-        abort();
-    }
-    event.what = evNothing;
+    if (!takeQueued(event, "polling")) event.what = evNothing;
 }
 
 void THeadlessTerminal::suspend() { ++suspendCount; }

@@ -87,6 +87,8 @@ private:
     bool pendingCursorVisible = false, shownCursorVisible = false;
     std::deque<TEvent> input;
     long emptyReads = 0;
+
+    bool takeQueued(TEvent& event, const char* what);
 };
 
 // The headless terminal that TScreen currently holds (null when the current
