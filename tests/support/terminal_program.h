@@ -104,15 +104,15 @@ public:
         }
         return true;
     }
-    // Reads until the program closes the terminal, then reaps it. A program
-    // still running after its terminal was closed is killed.
+    // Reads until the program closes the terminal or stays quiet for 5 s, then
+    // reaps it. A program that has not ended 5 s after that is killed.
     void finish() {
         if (pid_ > 0) {
             char buffer[8192];
             pollfd p{master_, POLLIN, 0};
             while (master_ >= 0 && poll(&p, 1, 5000) > 0 && read(master_, buffer, sizeof buffer) > 0) {
             }
-            if (master_ < 0 && !reap(false)) kill(pid_, SIGKILL);
+            if (!endsWithin(std::chrono::seconds(5))) kill(pid_, SIGKILL);
             reap(true);
         }
         hangUp();
