@@ -32,6 +32,15 @@ bool isHeaderOf(std::string_view line, std::string_view header) {
     return opensSectionNamed(lineAsRead(line), header.substr(1, header.size() - 2));
 }
 
+bool headsRemovedSection(std::string_view line, std::string_view header) {
+    // The reader tells the old dialect from the new one by these texts
+    // anywhere in the file: a "[Location]" or "[Actions]" header with text
+    // after its "]", though no section for a reader, would make the saved
+    // file (which holds the new dialect's sections) unreadable.
+    if (!equalIgnoringCase(header, "[Object]")) return startsWithIgnoringCase(withoutLeadingBlanks(line), header);
+    return isHeaderOf(line, header);
+}
+
 bool nextLineIsOpener(std::string_view text, size_t pos) {
     while (pos < text.size() && isLineEnd(text[pos])) ++pos;
     return isSectionOpener(text.substr(pos));
@@ -214,7 +223,7 @@ std::string deleteSection(std::string_view file, std::string_view header) {
     bool have = nextLine(file, pos, l);
     while (have) {
         std::string_view line = lineText(file, l);
-        if (isHeaderOf(line, header)) {
+        if (prfsave::headsRemovedSection(line, header)) {
             do {
                 have = nextLine(file, pos, l);
             } while (have && !isSectionOpener(lineText(file, l)));

@@ -15,8 +15,8 @@
 namespace prfsave {
 namespace {
 
-// Cuts text into lines, leaving out every section that a header line of
-// exactly header opens, as removeSections does (a removed section is skipped
+// Cuts text into lines, leaving out every section whose header line
+// headsRemovedSection, as removeSections does (a removed section is skipped
 // to the next line that opens one, found by its "[", without looking at the
 // lines in between).
 void splitLinesWithout(std::string_view text, std::string_view header, std::string_view& lead,
@@ -36,7 +36,7 @@ void splitLinesWithout(std::string_view text, std::string_view header, std::stri
         size_t after = end;
         while (after < size && isLineEnd(data[after])) ++after;
         std::string_view line = text.substr(pos, end - pos);
-        if (isHeaderOf(line, header)) {
+        if (headsRemovedSection(line, header)) {
             // The start of the next line that opens a section (a "[" with
             // only blanks before it on its line), or the end of the text.
             size_t next = size;
@@ -65,7 +65,7 @@ void splitLinesWithout(std::string_view text, std::string_view header, std::stri
     lead = keeper.lfRun(leadRun);
 }
 
-// Removes every section that a header line of exactly header opens, as
+// Removes every section whose header line headsRemovedSection, as
 // deleteSection does: kept lines end in LF, an empty line before each
 // opener, and one more LF for each removed section that an opener ended.
 void removeSections(std::string_view header, std::string_view& lead, std::vector<Line>& lines, Keeper& keeper) {
@@ -75,7 +75,7 @@ void removeSections(std::string_view header, std::string_view& lead, std::vector
     };
     const size_t n = lines.size();
     while (i < n) {
-        if (isHeaderOf(lines[i].text, header)) {
+        if (headsRemovedSection(lines[i].text, header)) {
             size_t j = i + 1;
             while (j < n && !opens(lines[j])) ++j;
             if (j < n) ++(kept ? lastRun : leadRun);

@@ -380,8 +380,20 @@ private:
     void makeOld() {
         std::vector<std::string> sections;
         for (const char* s : profileSections(Dialect::Old)) sections.push_back(s);
+        // Hand-edited: "[Location]" and "[Actions]" headers with text after
+        // their "]" (a reader skips their sections; their texts still tell
+        // the dialect, so a save must not keep them beside its new sections).
+        if (handEdited && oneIn(2))
+            for (const char* s : {"Location ;skipped", "Actions ;skipped"}) sections.push_back(s);
         if (oneIn(2)) std::shuffle(sections.begin(), sections.end(), rng);
         for (const std::string& s : sections) {
+            if (s.size() > 8 && s.compare(s.size() - 8, 8, ";skipped") == 0) {
+                const std::string name = s.substr(0, s.find(' '));
+                emit(header(name) + pick({" ;mine", " ", "x", "]", "  ; kept"}), false);
+                for (const KeyDescriptor* k : sectionKeys(Dialect::Old, name))
+                    if (oneIn(2)) emit(keyLine(*k, value(*k)), false);
+                continue;
+            }
             emit(header(s), false);
             for (const KeyDescriptor* k : sectionKeys(Dialect::Old, s)) emit(keyLine(*k, value(*k)), false);
         }

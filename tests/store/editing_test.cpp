@@ -151,13 +151,14 @@ TEST(DeleteSection, RemovesEveryMatchingSectionAndRewritesWithLf) {
         {"[Options]\r\nA=1\r\n\r\n[Object]\r\nNames=a\r\n", "[Object]", "[Options]\nA=1\n\n"},
         {"[Options]\r\nA=1\r\n\r\n\r\n[Mail]\r\nB=2", "[Location]", "[Options]\nA=1\n\n[Mail]\nB=2\n"},
         {"[location]\nList=/a\n[Objects]\nMemory=Yes\n", "[Location]", "\n[Objects]\nMemory=Yes\n"},
-        // A header with text after its "]" opens no section: it stays with its lines.
-        {"[location]x\nList=/a\n[Objects]\nMemory=Yes\n", "[Location]",
-         "[location]x\nList=/a\n\n[Objects]\nMemory=Yes\n"},
+        // An "[Object]" header with text after its "]" opens no section: it
+        // stays with its lines.
         {"[Object] ;mine\nNames=a\n[Object]\nNames=b\n[Object]x\nNames=c\n", "[Object]",
          "[Object] ;mine\nNames=a\n\n\n[Object]x\nNames=c\n"},
-        {"[Actions] \r\nInfectedFolder=inf\r\n  [ACTIONS]\r\nNewExtension=bak\r\n", "[Actions]",
-         "[Actions] \nInfectedFolder=inf\n\n"},
+        // "[Location]" and "[Actions]" sections go whatever follows the "]".
+        {"[location]x\nList=/a\n[Objects]\nMemory=Yes\n", "[Location]", "\n[Objects]\nMemory=Yes\n"},
+        {"[Actions] \r\nInfectedFolder=inf\r\n  [ACTIONS]\r\nNewExtension=bak\r\n", "[Actions]", "\n"},
+        {"[Mail]\nA=1\n [Location] ;mine\nList=/x\n", "[Location]", "[Mail]\nA=1\n\n"},
         {"[Object][\nNames=a\n", "[Object]", "[Object][\nNames=a\n"},
         {"[Objects]\nMemory=Yes\n", "[Object]", "[Objects]\nMemory=Yes\n"},  // another section's name
         {"", "[Object]", ""},

@@ -356,6 +356,10 @@ TEST(SaveProfile, AChangedSettingIsSavedWhereTheReaderTakesIt) {
          &ProfileSettingsBlock::Sound, "[Customize]"},
         {"a section twice", "[Customize]\r\nSound=Yes\r\n\r\n[Mail]\r\nCC=x\r\n\r\n[Customize]\r\nSound=No\r\n",
          &ProfileSettingsBlock::Sound, "[Mail]\r\nCC=x\r\n"},
+        {"an old-dialect file with [Location] and [Actions] headers the reader skips: the saved file is read again",
+         "[Location] ;mine\r\nList=/x\r\n[Actions]x\r\nInfectedFolder=y\r\n[Options]\r\nSound=No\r\n"
+         "[Vendor]\r\nLevel=1\r\n",
+         &ProfileSettingsBlock::ScanRemovable, "[Vendor]\r\nLevel=1"},
     };
     for (const auto& c : cases) {
         std::uint8_t set = 0;
