@@ -18,8 +18,10 @@
 // stay as they are; only the old dialect's "[Location]" and "[Actions]"
 // sections go whenever their header line's text begins with that name (see
 // headsRemovedSection). A whole-profile key is set on the key's lines as a
-// reader takes them; in the writer's own "[Object]" sections a key text
-// matches at the start of a line. A line whose text begins with "[" opens a
+// reader takes them (the last one replaced, the earlier ones left out); in
+// the writer's own "[Object]" sections, which hold each key once (every
+// "[Object]" section a reader opens is removed first), a key text matches at
+// the start of a line. A line whose text begins with "[" opens a
 // section (ending the one before it), whether a reader knows it or not.
 #pragma once
 
@@ -63,9 +65,11 @@ const char* yesNoText(unsigned char flag);
 // Sets key (with its "=", e.g. "ScanRemovable=") to value where a reader
 // takes it from, in the sections that a header line of exactly section (e.g.
 // "[Options]", in any letter case, nothing after its "]") opens: the key's
-// line a reader reads last is replaced; without one, the key goes at the end
-// of the first such section, or, without one, of a section added at the end.
-// Rewritten lines end in CR LF.
+// line a reader reads last is replaced and the key's earlier lines there are
+// left out (a reader keeps an earlier value under an empty text, so a stale
+// copy could come back); without one, the key goes at the end of the first
+// such section, or, without one, of a section added at the end. Rewritten
+// lines end in CR LF.
 std::string setKey(std::string_view file, std::string_view section, std::string_view key,
                    std::string_view value);
 
