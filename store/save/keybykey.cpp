@@ -4,6 +4,8 @@
 #include "store/parsers.h"
 #include "store/save/save.h"
 
+#include <algorithm>
+
 namespace prfsave {
 
 bool nextLine(std::string_view text, size_t& pos, LineRef& line) {
@@ -30,6 +32,15 @@ bool nextLine(std::string_view text, size_t& pos, LineRef& line) {
 
 bool isHeaderOf(std::string_view line, std::string_view header) {
     return opensSectionNamed(lineAsRead(line), header.substr(1, header.size() - 2));
+}
+
+bool headsRemovedSection(std::string_view line, std::string_view header) {
+    // The reader tells the old dialect from the new one by these texts
+    // anywhere in the file: a "[Location]" or "[Actions]" header with text
+    // after its "]", though no section for a reader, would make the saved
+    // file (which holds the new dialect's sections) unreadable.
+    if (!equalIgnoringCase(header, "[Object]")) return startsWithIgnoringCase(withoutLeadingBlanks(line), header);
+    return isHeaderOf(line, header);
 }
 
 bool nextLineIsOpener(std::string_view text, size_t pos) {
@@ -62,19 +73,29 @@ struct EditLayout {
 // target, or else after the last line of the section whose header line
 // starts at header. The lines up to the edited one are written anew, each
 // ending in lineEnd, with an empty line before each section opener and no
-// other empty line; a replaced line's own line end becomes CR LF, and the
-// bytes after it stay as they are; a key line added before the next
-// section's opener follows an empty line, and the opener's line end becomes
-// lineEnd, the bytes after it staying. False when there is neither line
+// other empty line, leaving out the lines that start at dropped (lines
+// before target, none of them an opener); a replaced line's own line end
+// becomes CR LF, and the bytes after it stay as they are; a key line added
+// before the next section's opener follows an empty line, and the opener's
+// line end becomes lineEnd, the bytes after it staying. False when there is neither line
 // (out then holds every line rewritten).
 bool editKey(std::string& out, std::string_view file, size_t header, size_t target, std::string_view key,
-             std::string_view value, const EditLayout& layout) {
+             std::string_view value, const EditLayout& layout, const std::vector<size_t>& dropped = {}) {
     out.reserve(file.size() + key.size() + value.size() + 64);
+    auto isDropped = [&](size_t begin) { return std::find(dropped.begin(), dropped.end(), begin) != dropped.end(); };
+    // Whether the next line that stays, after pos, opens a section.
+    auto nextKeptIsOpener = [&](size_t from) {
+        LineRef n;
+        while (nextLine(file, from, n))
+            if (!isDropped(n.begin)) return isSectionOpener(lineText(file, n));
+        return false;
+    };
     size_t pos = 0;
     LineRef l;
     bool inSection = false;
     while (nextLine(file, pos, l)) {
         std::string_view line = lineText(file, l);
+        if (isDropped(l.begin)) continue;
         if (l.begin == target) {
             out += key;
             out += value;
@@ -99,7 +120,7 @@ bool editKey(std::string& out, std::string_view file, size_t header, size_t targ
         out += line;
         out += layout.lineEnd;
         if (l.begin == header && target == noLine) inSection = true;
-        else if (!inSection && nextLineIsOpener(file, pos)) out += layout.lineEnd;
+        else if (!inSection && nextKeptIsOpener(pos)) out += layout.lineEnd;
     }
     if (!inSection) return false;
     out += key;
@@ -113,8 +134,9 @@ bool editKey(std::string& out, std::string_view file, size_t header, size_t targ
 const char* yesNoText(unsigned char flag) { return flag ? "Yes" : "No"; }
 
 // Where a key goes so that a reader takes it: in place of the key's line that
-// a reader reads last (in any section opened by exactly this header; other
-// lines of the key before it stay, as a reader overrides them); when no such
+// a reader reads last (in any section opened by exactly this header), the
+// key's earlier lines there left out (a reader does not take every value
+// over an earlier one: an empty text keeps the one before it); when no such
 // section holds the key, at the end of the first one; when there is none
 // (a header with text after its "]" opens none), in a new section at the end,
 // after an empty line. Rewritten lines end in CR LF; a key or section added
@@ -124,6 +146,7 @@ std::string setKey(std::string_view file, std::string_view section, std::string_
     const std::string_view sectionName = section.substr(1, section.size() - 2);
     const std::string_view keyName = key.substr(0, key.size() - 1);
     size_t header = noLine, target = noLine;
+    std::vector<size_t> earlier;  // the key's lines before target
     size_t pos = 0;
     LineRef l;
     bool inSection = false;
@@ -133,11 +156,12 @@ std::string setKey(std::string_view file, std::string_view section, std::string_
             inSection = opensSectionNamed(lineAsRead(line), sectionName);
             if (inSection && header == noLine) header = l.begin;
         } else if (inSection && isKeyLineOf(lineAsRead(line), keyName)) {
+            if (target != noLine) earlier.push_back(target);
             target = l.begin;
         }
     }
     std::string out;
-    if (editKey(out, file, header, target, key, value, {"\r\n", {}, true})) return out;
+    if (editKey(out, file, header, target, key, value, {"\r\n", {}, true}, earlier)) return out;
     if (!file.empty()) out += "\r\n";
     out += section;
     out += "\r\n";
@@ -162,7 +186,8 @@ int findObjectSection(std::string_view text, std::string_view names) {
 
 // The key goes into the first "[Object]" section (one a reader opens: the
 // header alone on its line) whose Names= value is names: in place of the
-// section's first line beginning with the key, else after the section's
+// section's first line beginning with the key (a save edits only the
+// sections it appended, each key once in each), else after the section's
 // last line, followed by an empty line. Without such a section one is
 // appended at the end of the text after an empty line, its key line without
 // a line end. Rewritten lines end in LF.
@@ -214,7 +239,7 @@ std::string deleteSection(std::string_view file, std::string_view header) {
     bool have = nextLine(file, pos, l);
     while (have) {
         std::string_view line = lineText(file, l);
-        if (isHeaderOf(line, header)) {
+        if (prfsave::headsRemovedSection(line, header)) {
             do {
                 have = nextLine(file, pos, l);
             } while (have && !isSectionOpener(lineText(file, l)));

@@ -15,8 +15,8 @@
 namespace prfsave {
 namespace {
 
-// Cuts text into lines, leaving out every section that a header line of
-// exactly header opens, as removeSections does (a removed section is skipped
+// Cuts text into lines, leaving out every section whose header line
+// headsRemovedSection, as removeSections does (a removed section is skipped
 // to the next line that opens one, found by its "[", without looking at the
 // lines in between).
 void splitLinesWithout(std::string_view text, std::string_view header, std::string_view& lead,
@@ -36,7 +36,7 @@ void splitLinesWithout(std::string_view text, std::string_view header, std::stri
         size_t after = end;
         while (after < size && isLineEnd(data[after])) ++after;
         std::string_view line = text.substr(pos, end - pos);
-        if (isHeaderOf(line, header)) {
+        if (headsRemovedSection(line, header)) {
             // The start of the next line that opens a section (a "[" with
             // only blanks before it on its line), or the end of the text.
             size_t next = size;
@@ -65,7 +65,7 @@ void splitLinesWithout(std::string_view text, std::string_view header, std::stri
     lead = keeper.lfRun(leadRun);
 }
 
-// Removes every section that a header line of exactly header opens, as
+// Removes every section whose header line headsRemovedSection, as
 // deleteSection does: kept lines end in LF, an empty line before each
 // opener, and one more LF for each removed section that an opener ended.
 void removeSections(std::string_view header, std::string_view& lead, std::vector<Line>& lines, Keeper& keeper) {
@@ -75,7 +75,7 @@ void removeSections(std::string_view header, std::string_view& lead, std::vector
     };
     const size_t n = lines.size();
     while (i < n) {
-        if (isHeaderOf(lines[i].text, header)) {
+        if (headsRemovedSection(lines[i].text, header)) {
             size_t j = i + 1;
             while (j < n && !opens(lines[j])) ++j;
             if (j < n) ++(kept ? lastRun : leadRun);
@@ -106,12 +106,13 @@ public:
 
     // Finds in one walk over the lines the first header line of each
     // setting's section that a reader opens (only sections appended later
-    // open after the lines), and the line of each setting's key that a
-    // reader reads last in those sections.
+    // open after the lines), the line of each setting's key that a reader
+    // reads last in those sections, and the key's earlier lines there.
     void findPlaces(const SavePlan& plan) {
         const std::vector<PlannedSetting>& settings = plan.settings;
         section_.assign(settings.size(), 0);
         target_.assign(settings.size(), npos);
+        earlier_.clear();
         for (size_t s = 0; s < settings.size(); ++s) {
             std::string_view header = settings[s].header;
             size_t h = 0;
@@ -136,6 +137,7 @@ public:
                 for (size_t s : current->settings) {
                     const PlannedLine& l = settings[s].line;
                     if (isKeyLineOf(text, plan.key(l).substr(0, l.keyEnd - l.begin - 1))) {
+                        if (target_[s] != npos) earlier_.push_back({s, target_[s]});
                         target_[s] = i;
                         break;
                     }
@@ -144,10 +146,16 @@ public:
         }
     }
 
-    // Sets the line of setting s; where that line stands.
+    // Sets the line of setting s, leaving out the key's earlier lines; where
+    // that line stands.
     size_t setKey(size_t s, std::string_view section, std::string_view keyLine) {
+        if (target_[s] != npos) {
+            // The later of them first: the earlier ones keep their places.
+            for (size_t e = earlier_.size(); e-- > 0;)
+                if (earlier_[e].setting == s) dropLine(earlier_[e].line);
+            return replaceLine(target_[s], keyLine);
+        }
         size_t n = lines_.size();
-        if (target_[s] != npos) return replaceLine(target_[s], keyLine);
         size_t h = headers_[section_[s]].line;
         if (h == npos) {
             normaliseUpTo(n);
@@ -185,6 +193,8 @@ public:
             if (hd.line != npos && hd.line >= j) ++hd.line;
         for (size_t& t : target_)
             if (t != npos && t >= j) ++t;
+        for (Earlier& e : earlier_)
+            if (e.line >= j) ++e.line;
         bool openerNormal = lines_[j + 1].sep == normalSep(j + 1);
         if (mark_ > j)
             mark_ = openerNormal ? mark_ + 1 : j + 1;
@@ -228,6 +238,21 @@ private:
         return j;
     }
 
+    // Leaves out line d (an earlier line of a key, before the key's line
+    // that a reader reads last): the line before it then ends as rewriting
+    // ends it before the line that follows.
+    void dropLine(size_t d) {
+        lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(d));
+        for (Header& hd : headers_)
+            if (hd.line != npos && hd.line > d) --hd.line;
+        for (size_t& t : target_)
+            if (t != npos && t > d) --t;
+        for (Earlier& e : earlier_)
+            if (e.line > d) --e.line;
+        if (mark_ > d) --mark_;
+        if (d > 0 && d - 1 < mark_) lines_[d - 1].sep = normalSep(d - 1);
+    }
+
     bool opensSection(size_t i) const { return i < lines_.size() && opens(lines_[i]); }
     std::string_view normalSep(size_t i) const { return opensSection(i + 1) ? crLfCrLf : crLf; }
 
@@ -248,6 +273,10 @@ private:
     };
     std::vector<Header> headers_;
     std::vector<size_t> section_, target_;  // each setting's section, and the key's line a reader reads
+    struct Earlier {
+        size_t setting, line;  // a line of the setting's key before the one a reader reads
+    };
+    std::vector<Earlier> earlier_;
     size_t mark_ = 0;                                           // lines before it end as rewriting ends them
 };
 

@@ -15,9 +15,13 @@
 // regard to letter case. Every edit works only in the sections a header
 // opens for a reader (the header alone on its line, after leading blanks):
 // the lines of a section that a reader skips (as under "[Object] ;mine")
-// stay as they are. A whole-profile key is set on the key's lines as a
-// reader takes them; in the writer's own "[Object]" sections a key text
-// matches at the start of a line. A line whose text begins with "[" opens a
+// stay as they are; only the old dialect's "[Location]" and "[Actions]"
+// sections go whenever their header line's text begins with that name (see
+// headsRemovedSection). A whole-profile key is set on the key's lines as a
+// reader takes them (the last one replaced, the earlier ones left out); in
+// the writer's own "[Object]" sections, which hold each key once (every
+// "[Object]" section a reader opens is removed first), a key text matches at
+// the start of a line. A line whose text begins with "[" opens a
 // section (ending the one before it), whether a reader knows it or not.
 #pragma once
 
@@ -61,9 +65,11 @@ const char* yesNoText(unsigned char flag);
 // Sets key (with its "=", e.g. "ScanRemovable=") to value where a reader
 // takes it from, in the sections that a header line of exactly section (e.g.
 // "[Options]", in any letter case, nothing after its "]") opens: the key's
-// line a reader reads last is replaced; without one, the key goes at the end
-// of the first such section, or, without one, of a section added at the end.
-// Rewritten lines end in CR LF.
+// line a reader reads last is replaced and the key's earlier lines there are
+// left out (a reader keeps an earlier value under an empty text, so a stale
+// copy could come back); without one, the key goes at the end of the first
+// such section, or, without one, of a section added at the end. Rewritten
+// lines end in CR LF.
 std::string setKey(std::string_view file, std::string_view section, std::string_view key,
                    std::string_view value);
 
@@ -78,9 +84,8 @@ int findObjectSection(std::string_view text, std::string_view names);
 std::string setObjectKey(std::string_view file, std::string_view names, std::string_view key,
                          std::string_view value);
 
-// Removes every section that a header line of exactly header opens (in any
-// letter case, nothing after its "]"), with its lines up to the next section
-// opener. Kept lines end in LF.
+// Removes every section whose header line headsRemovedSection (see there),
+// with its lines up to the next section opener. Kept lines end in LF.
 std::string deleteSection(std::string_view file, std::string_view header);
 
 // What the files of the save share.
@@ -106,6 +111,13 @@ bool nextLine(std::string_view text, size_t& pos, LineRef& line);
 // Whether line opens the section header ("[Options]") for a reader: its
 // text as read is header in any letter case, nothing after its "]".
 bool isHeaderOf(std::string_view line, std::string_view header);
+
+// Whether line heads a section that a save removes for header: for
+// "[Object]", a section a reader opens (isHeaderOf), so that one the reader
+// skips stays; for "[Location]" and "[Actions]", any line whose text, after
+// leading blanks, begins with header in any letter case, since the reader
+// tells the file's dialect by finding these texts.
+bool headsRemovedSection(std::string_view line, std::string_view header);
 
 // True when the line after pos exists and opens a section.
 bool nextLineIsOpener(std::string_view text, size_t pos);

@@ -380,8 +380,20 @@ private:
     void makeOld() {
         std::vector<std::string> sections;
         for (const char* s : profileSections(Dialect::Old)) sections.push_back(s);
+        // Hand-edited: "[Location]" and "[Actions]" headers with text after
+        // their "]" (a reader skips their sections; their texts still tell
+        // the dialect, so a save must not keep them beside its new sections).
+        if (handEdited && oneIn(2))
+            for (const char* s : {"Location ;skipped", "Actions ;skipped"}) sections.push_back(s);
         if (oneIn(2)) std::shuffle(sections.begin(), sections.end(), rng);
         for (const std::string& s : sections) {
+            if (s.size() > 8 && s.compare(s.size() - 8, 8, ";skipped") == 0) {
+                const std::string name = s.substr(0, s.find(' '));
+                emit(header(name) + pick({" ;mine", " ", "x", "]", "  ; kept"}), false);
+                for (const KeyDescriptor* k : sectionKeys(Dialect::Old, name))
+                    if (oneIn(2)) emit(keyLine(*k, value(*k)), false);
+                continue;
+            }
             emit(header(s), false);
             for (const KeyDescriptor* k : sectionKeys(Dialect::Old, s)) emit(keyLine(*k, value(*k)), false);
         }
@@ -481,7 +493,9 @@ class SettingChanger {
 public:
     SettingChanger(unsigned seed, const std::string& tempFolder) : rng(seed), folder(tempFolder) {}
 
-    void change(const KeyDescriptor& k, const KeyContext& context) {
+    // mayEmpty: a text may become empty (the key's default text is empty,
+    // which is what a reader leaves when it finds an empty value).
+    void change(const KeyDescriptor& k, const KeyContext& context, bool mayEmpty = false) {
         FieldRef field = k.field(context);
         if (auto byte = std::get_if<std::uint8_t*>(&field)) {
             const std::uint8_t old = k.write == KeyWrite::LowNibble ? **byte & 0x0F : **byte;
@@ -489,7 +503,7 @@ public:
         } else if (auto number = std::get_if<std::int32_t*>(&field)) {
             **number = std::int32_t(changedNumber(k, **number));
         } else if (auto text = std::get_if<std::string*>(&field)) {
-            **text = changedText(k, **text);
+            **text = mayEmpty && !(*text)->empty() && below(4) == 0 ? std::string() : changedText(k, **text);
         } else if (auto optional = std::get_if<std::optional<std::string>*>(&field)) {
             **optional = changedText(k, (*optional)->value_or(std::string()));
         }
@@ -554,8 +568,17 @@ private:
 void setRandomSettings(unsigned seed, const std::string& folder) {
     SettingChanger changer(seed, folder);
     const KeyContext whole{nullptr, objectList, &ProfileSettings};
+    ProfileSettingsBlock fresh;
+    const KeyContext unset{nullptr, objectList, &fresh};
+    auto emptyByDefault = [&](const KeyDescriptor& k) {
+        if (std::string(k.key) == "TempPath") return false;  // the defaults find a folder for it
+        FieldRef field = k.field(unset);
+        auto text = std::get_if<std::string*>(&field);
+        return text && *text && (*text)->empty();
+    };
     for (const KeyDescriptor& k : profileKeys())
-        if (k.dialect == Dialect::New && k.written && k.owner != KeyOwner::Record) changer.change(k, whole);
+        if (k.dialect == Dialect::New && k.written && k.owner != KeyOwner::Record)
+            changer.change(k, whole, emptyByDefault(k));
     for (ObjectRecord* r = objectList; r; r = r->next) {
         if (!r->firstName) continue;
         const KeyContext context{r, objectList, &ProfileSettings};

@@ -44,10 +44,17 @@ TEST(SetKey, RewritesTheFileAsDocumented) {
          "  [Options]\r\nA=2\r\n"},
         {"an indented key line or one with blanks before the = is the key's line, as a reader takes it",
          "[Options]\r\n  A =1\r\n", "[Options]", "A=", "2", "[Options]\r\nA=2\r\n"},
-        {"a key twice: the line a reader reads last changes", "[Options]\nA=1\nB=1\nA=1\n", "[Options]", "A=", "2",
-         "[Options]\r\nA=1\r\nB=1\r\nA=2\r\n"},
-        {"a section twice: the key's line in the later one changes", "[Options]\nA=1\n[Options]\nA=1\n", "[Options]",
-         "A=", "2", "[Options]\r\nA=1\r\n\r\n[Options]\r\nA=2\r\n"},
+        {"a key twice: the line a reader reads last changes, the earlier one goes", "[Options]\nA=1\nB=1\nA=1\n",
+         "[Options]", "A=", "2", "[Options]\r\nB=1\r\nA=2\r\n"},
+        {"a section twice: the key's line in the later one changes, the one in the first goes",
+         "[Options]\nA=1\n[Options]\nA=1\n", "[Options]", "A=", "2", "[Options]\r\n\r\n[Options]\r\nA=2\r\n"},
+        {"... every earlier line a reader takes as the key goes; the key in other sections, longer keys and lines "
+         "under a skipped header stay",
+         "[Options]\nAB=1\nA=1\n[Mail]\nA=3\n[Options]x\nA=4\n[options]\n  a =5\nC=1\nA =6\n", "[Options]", "A=", "",
+         "[Options]\r\nAB=1\r\n\r\n[Mail]\r\nA=3\r\n\r\n[Options]x\r\nA=4\r\n\r\n[options]\r\nC=1\r\nA=\r\n"},
+        {"... a dropped line's own line end goes with it; the bytes after the replaced line stay",
+         "[Options]\r\nA=1\r\n\r\n[Mail]\r\nB=1\r\n[Options]\nA=2\n\n[Report]\n\nX=1\n", "[Options]", "A=", "9",
+         "[Options]\r\n\r\n[Mail]\r\nB=1\r\n\r\n[Options]\r\nA=9\r\n\r\n[Report]\n\nX=1\n"},
         {"... and the key missing from both goes at the end of the first", "[Options]\nB=1\n[Options]\nC=1\n",
          "[Options]", "A=", "2", "[Options]\r\nB=1\r\nA=2\r\n\r\n[Options]\r\nC=1\n"},
         {"a key line under a skipped header is not the key's line", "[Options]\nA=1\n[Options]x\nA=1\n", "[Options]",
@@ -151,13 +158,14 @@ TEST(DeleteSection, RemovesEveryMatchingSectionAndRewritesWithLf) {
         {"[Options]\r\nA=1\r\n\r\n[Object]\r\nNames=a\r\n", "[Object]", "[Options]\nA=1\n\n"},
         {"[Options]\r\nA=1\r\n\r\n\r\n[Mail]\r\nB=2", "[Location]", "[Options]\nA=1\n\n[Mail]\nB=2\n"},
         {"[location]\nList=/a\n[Objects]\nMemory=Yes\n", "[Location]", "\n[Objects]\nMemory=Yes\n"},
-        // A header with text after its "]" opens no section: it stays with its lines.
-        {"[location]x\nList=/a\n[Objects]\nMemory=Yes\n", "[Location]",
-         "[location]x\nList=/a\n\n[Objects]\nMemory=Yes\n"},
+        // An "[Object]" header with text after its "]" opens no section: it
+        // stays with its lines.
         {"[Object] ;mine\nNames=a\n[Object]\nNames=b\n[Object]x\nNames=c\n", "[Object]",
          "[Object] ;mine\nNames=a\n\n\n[Object]x\nNames=c\n"},
-        {"[Actions] \r\nInfectedFolder=inf\r\n  [ACTIONS]\r\nNewExtension=bak\r\n", "[Actions]",
-         "[Actions] \nInfectedFolder=inf\n\n"},
+        // "[Location]" and "[Actions]" sections go whatever follows the "]".
+        {"[location]x\nList=/a\n[Objects]\nMemory=Yes\n", "[Location]", "\n[Objects]\nMemory=Yes\n"},
+        {"[Actions] \r\nInfectedFolder=inf\r\n  [ACTIONS]\r\nNewExtension=bak\r\n", "[Actions]", "\n"},
+        {"[Mail]\nA=1\n [Location] ;mine\nList=/x\n", "[Location]", "[Mail]\nA=1\n\n"},
         {"[Object][\nNames=a\n", "[Object]", "[Object][\nNames=a\n"},
         {"[Objects]\nMemory=Yes\n", "[Object]", "[Objects]\nMemory=Yes\n"},  // another section's name
         {"", "[Object]", ""},

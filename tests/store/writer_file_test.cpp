@@ -337,13 +337,15 @@ TEST(SaveProfile, AnIndentedHeaderOpensItsSectionForTheSaveAsForTheReader) {
 }
 
 TEST(SaveProfile, AChangedSettingIsSavedWhereTheReaderTakesIt) {
-    // Shapes of hand-edited files; the setting is turned over after the load
-    // and must read back so, and the lines the reader skips stay.
+    // Shapes of hand-edited files; the setting is turned over (a text
+    // emptied) after the load and must read back so, and the lines the
+    // reader skips stay.
     struct {
         const char* what;
         const char* file;
         std::uint8_t ProfileSettingsBlock::*field;
         const char* kept;  // a stretch of the file the save keeps
+        std::string ProfileSettingsBlock::*text = nullptr;  // emptied instead of field
     } cases[] = {
         {"text after the header's ]", "[Customize] ;mine\r\nSound=Yes\r\nVendor=1\r\n", &ProfileSettingsBlock::Sound,
          "[Customize] ;mine\r\nSound=Yes\r\nVendor=1\r\n"},
@@ -356,15 +358,31 @@ TEST(SaveProfile, AChangedSettingIsSavedWhereTheReaderTakesIt) {
          &ProfileSettingsBlock::Sound, "[Customize]"},
         {"a section twice", "[Customize]\r\nSound=Yes\r\n\r\n[Mail]\r\nCC=x\r\n\r\n[Customize]\r\nSound=No\r\n",
          &ProfileSettingsBlock::Sound, "[Mail]\r\nCC=x\r\n"},
+        {"an old-dialect file with [Location] and [Actions] headers the reader skips: the saved file is read again",
+         "[Location] ;mine\r\nList=/x\r\n[Actions]x\r\nInfectedFolder=y\r\n[Options]\r\nSound=No\r\n"
+         "[Vendor]\r\nLevel=1\r\n",
+         &ProfileSettingsBlock::ScanRemovable, "[Vendor]\r\nLevel=1"},
+        // An empty text does not override a value before it for a reader.
+        {"a key twice, cleared", "[Mail]\r\nCC=first@x\r\nCC=second@x\r\nVendor=1\r\n", nullptr, "Vendor=1",
+         &ProfileSettingsBlock::CC},
+        {"a section twice, its key cleared", "[Mail]\r\nCC=first@x\r\n[Mail]\r\ncc = second@x\r\n", nullptr,
+         "[Mail]", &ProfileSettingsBlock::CC},
     };
     for (const auto& c : cases) {
         std::uint8_t set = 0;
         const std::string saved = saveChangedAndReload(c.file, [&] {
+            if (c.text) {
+                (ProfileSettings.*c.text).clear();
+                return;
+            }
             set = ProfileSettings.*c.field ? 0 : 1;
             ProfileSettings.*c.field = set;
         });
         ASSERT_FALSE(saved.empty()) << c.what;
-        EXPECT_EQ(ProfileSettings.*c.field, set) << c.what << ", saved as:\n" << saved;
+        if (c.text)
+            EXPECT_EQ(ProfileSettings.*c.text, "") << c.what << ", saved as:\n" << saved;
+        else
+            EXPECT_EQ(ProfileSettings.*c.field, set) << c.what << ", saved as:\n" << saved;
         EXPECT_NE(saved.find(c.kept), std::string::npos) << c.what << ", saved as:\n" << saved;
     }
     setProfileDefaults();
