@@ -388,6 +388,68 @@ TEST(SaveProfile, AChangedSettingIsSavedWhereTheReaderTakesIt) {
     setProfileDefaults();
 }
 
+TEST(SaveProfile, ATextTheReaderWouldNotReadIsNotWritten) {
+    // The reader takes a text holding both "[Location]" and "[Actions]"
+    // (anywhere: in a value, in a comment) beside the new dialect's sections
+    // for neither dialect and reads none of it. A save that would write such
+    // a text writes nothing and says so; the old file stays.
+    const std::string readable = "[Options]\r\nSound=Yes\r\n";
+    struct {
+        const char* what;
+        std::string file;  // the file before the save, loaded first
+        std::function<void()> change;
+        int (*save)(const char*);
+    } cases[] = {
+        {"both texts typed as values", readable,
+         [] {
+             ProfileSettings.ReportFileName = "[Location]";
+             ProfileSettings.UserReportName = "[Actions]";
+         },
+         saveProfile},
+        {"both texts typed as values, the old lines not kept", readable,
+         [] {
+             ProfileSettings.ReportFileName = "/var/log/[Location]";
+             ProfileSettings.UserReportName = "[Actions].log";
+         },
+         saveProfileFresh},
+        {"an old-dialect file whose comment names both sections",
+         "; made from [Location] and [Actions]\r\n[Location]\r\nList=*/home\r\n[Actions]\r\nCopy=No\r\n", [] {},
+         saveProfile},
+        {"one text in a value, the other in a kept line", "[Vendor]\r\nNote=[Actions]\r\n" + readable,
+         [] { ProfileSettings.ReportFileName = "[Location]"; }, saveProfile},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::string path = dir / "p.prf", name = path;
+        writeFile(path, c.file);
+        setProfileDefaults();
+        loadProfile(name, 4096);
+        c.change();
+        Recorder r;
+        EXPECT_EQ(c.save(path.c_str()), 16) << c.what;
+        EXPECT_EQ(readFile(path), c.file) << c.what;
+        EXPECT_EQ(listFolder(dir.path), std::vector<std::string>{"p.prf"}) << c.what;
+        EXPECT_EQ(r.shown, std::vector<std::string>{"File " + path + " in " + cwd() +
+                                                    " is not saved: a profile holding both \"[Location]\" and "
+                                                    "\"[Actions]\" cannot be read"})
+            << c.what;
+    }
+    // One of the two alone is read, and is saved.
+    TempDir dir;
+    std::string path = dir / "p.prf", name = path;
+    setProfileDefaults();
+    ProfileSettings.ReportFileName = "[Location]";
+    ProfileSettings.Sound = 1;
+    Recorder r;
+    EXPECT_EQ(saveProfile(path.c_str()), 0);
+    setProfileDefaults();
+    EXPECT_EQ(loadProfile(name, 4096), 0);
+    EXPECT_EQ(ProfileSettings.ReportFileName, "[Location]");
+    EXPECT_EQ(ProfileSettings.Sound, 1);
+    EXPECT_TRUE(r.shown.empty());
+    setProfileDefaults();
+}
+
 TEST(SaveProfileFresh, WritesTheBytesOfASaveOntoAMissingFileAndKeepsTheMode) {
     TempDir dir;
     setProfileDefaults();
