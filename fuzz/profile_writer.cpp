@@ -65,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     ProfileSettings.ScanDelay = static_cast<std::int8_t>(in.byte());
     if (in.byte() > 230) ProfileSettings.ReportFileName = in.text(16);
+    ProfileSettings.messageFlags = in.byte() % 32;  // the message keys, which a Verbose digit can undo
     // The rest is the old file, cut short so that the key-by-key edits stay quick.
     std::string old(reinterpret_cast<const char*>(in.data), in.size > 3000 ? 3000 : in.size);
     std::string fast = profileFileText(old);

@@ -151,17 +151,6 @@ void afterKey(const KeyDescriptor& k, Dialect dialect) {
     }
 }
 
-enum class TextDialect { Old, New, Neither };
-
-TextDialect dialectOf(std::string_view text) {
-    auto has = [&](const char* marker) { return text.find(marker) != std::string_view::npos; };
-    bool old = has("[Location]") && has("[Actions]");
-    bool fresh = has("[Report]") || has("[ActionWithInfected]") || has("[ActionWithSuspicion]") ||
-                 has("[TempFiles]");
-    if (old && fresh) return TextDialect::Neither;
-    return old ? TextDialect::Old : TextDialect::New;
-}
-
 void releaseRecordsAfter(ObjectRecord* record) {
     ObjectRecord* r = record->next;
     record->next = nullptr;
@@ -460,3 +449,12 @@ void findProfile(std::string& name, std::size_t capacity) {
 int loadProfile(std::string& name, std::size_t capacity) { return loadProfileFrom(name, capacity, ".prf"); }
 
 int loadProfileExact(std::string& name, std::size_t capacity) { return loadProfileFrom(name, capacity, nullptr); }
+
+TextDialect dialectOf(std::string_view text) {
+    auto has = [&](const char* marker) { return text.find(marker) != std::string_view::npos; };
+    bool old = has("[Location]") && has("[Actions]");
+    bool fresh = has("[Report]") || has("[ActionWithInfected]") || has("[ActionWithSuspicion]") ||
+                 has("[TempFiles]");
+    if (old && fresh) return TextDialect::Neither;
+    return old ? TextDialect::Old : TextDialect::New;
+}

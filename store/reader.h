@@ -23,6 +23,14 @@ int loadProfileExact(std::string& name, std::size_t capacity);
 // completed with ".prf" when that fits.
 void findProfile(std::string& name, std::size_t capacity);
 
+// The dialect a reader takes a profile's text for, told before any line is
+// read by finding the section names anywhere in it (in a value or a
+// comment too): both "[Location]" and "[Actions]" make the old dialect, and
+// with any of the new dialect's own sections as well, neither: such a text
+// is not read at all.
+enum class TextDialect { Old, New, Neither };
+TextDialect dialectOf(std::string_view text);
+
 // Whether place can stand in a profile's Names= value and be read back as
 // it was: the reader splits that value at runs of ";" and blanks, so a
 // place holding either cannot. Every way a place enters the profile asks.

@@ -4,7 +4,9 @@
 
 #include "base/hooks.h"
 #include "store/fileops.h"
+#include "base/i18n.h"
 #include "store/keptbuffer.h"
+#include "store/reader.h"
 #include "store/save/save.h"
 
 #include <dirent.h>
@@ -43,10 +45,16 @@ std::string workingFolder() {
     return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
 }
 
+// The box of a save that would make a file the reader does not read.
+constexpr const char unreadableText[] =
+    "File %s in %s is not saved: a profile holding both \"[Location]\" and \"[Actions]\" cannot be read";
+
 int failed(int result, const std::string& name) {
     std::string cwd = workingFolder();
     if (result == 4)
         errorBox(1, "Cannot open or create file %s in %s", name.c_str(), cwd.c_str());
+    else if (result == 16)
+        errorBox(1, "%s", fillIn(tr(unreadableText), "%s", {name, cwd}).c_str());
     else
         errorBox(1, "Cannot write file %s in %s", name.c_str(), cwd.c_str());
     return result;
@@ -286,6 +294,13 @@ int writeProfile(const char* name, bool fresh, bool complete) {
 
     getSettingsData();
     std::string_view bytes = composeProfileText(fresh ? std::string_view() : std::string_view(oldBytes));
+    // A text the reader would not take for the new dialect (the old
+    // dialect's section names in a kept line or a value) is not written:
+    // the next load would read none of it.
+    if (dialectOf(bytes) != TextDialect::New) {
+        dropTemp();
+        return finish(16);
+    }
     FileSizeSignalIgnored sizeLimitReported;
 
     if (inPlace) return finish(overwriteInPlace(fileFd, bytes, oldBytes) ? 0 : 8);

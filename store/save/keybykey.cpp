@@ -139,29 +139,49 @@ const char* yesNoText(unsigned char flag) { return flag ? "Yes" : "No"; }
 // over an earlier one: an empty text keeps the one before it); when no such
 // section holds the key, at the end of the first one; when there is none
 // (a header with text after its "]" opens none), in a new section at the end,
-// after an empty line. Rewritten lines end in CR LF; a key or section added
-// at the end of the text gets no line end.
+// after an empty line. When a line that would undo the key's value follows
+// that place in those sections (a "Verbose" digit after a message key), the
+// key's lines are all left out and the key goes right after the last such
+// line instead. Rewritten lines end in CR LF; a key or section added at the
+// end of the text gets no line end.
 std::string setKey(std::string_view file, std::string_view section, std::string_view key,
                    std::string_view value) {
     const std::string_view sectionName = section.substr(1, section.size() - 2);
     const std::string_view keyName = key.substr(0, key.size() - 1);
-    size_t header = noLine, target = noLine;
+    const KeyDescriptor* descriptor = prfsave::writtenSettingKey(section, key);
+    const bool undoable = descriptor && prfsave::undoableByUnwrittenKey(*descriptor);
+    size_t header = noLine, target = noLine, after = noLine;
+    std::string_view afterText;
     std::vector<size_t> earlier;  // the key's lines before target
     size_t pos = 0;
     LineRef l;
-    bool inSection = false;
+    bool inSection = false, pastFirst = false;
     while (nextLine(file, pos, l)) {
         std::string_view line = lineText(file, l);
         if (isSectionOpener(line)) {
+            if (header != noLine) pastFirst = true;
             inSection = opensSectionNamed(lineAsRead(line), sectionName);
             if (inSection && header == noLine) header = l.begin;
         } else if (inSection && isKeyLineOf(lineAsRead(line), keyName)) {
             if (target != noLine) earlier.push_back(target);
             target = l.begin;
+            after = noLine;
+        } else if (inSection && undoable && (target != noLine || pastFirst) &&
+                   prfsave::undoesSetting(lineAsRead(line), *descriptor, value)) {
+            // Where the key would go, this line comes later.
+            after = l.begin;
+            afterText = line;
         }
     }
     std::string out;
-    if (editKey(out, file, header, target, key, value, {"\r\n", {}, true}, earlier)) return out;
+    const EditLayout layout{"\r\n", {}, true};
+    if (after != noLine) {
+        if (target != noLine) earlier.push_back(target);
+        std::string lines = std::string(afterText) + "\r\n" + std::string(key);
+        editKey(out, file, header, after, lines, value, layout, earlier);
+        return out;
+    }
+    if (editKey(out, file, header, target, key, value, layout, earlier)) return out;
     if (!file.empty()) out += "\r\n";
     out += section;
     out += "\r\n";

@@ -107,21 +107,25 @@ public:
     // Finds in one walk over the lines the first header line of each
     // setting's section that a reader opens (only sections appended later
     // open after the lines), the line of each setting's key that a reader
-    // reads last in those sections, and the key's earlier lines there.
+    // reads last in those sections, the key's earlier lines there, and the
+    // last line after the key's place that would undo its value.
     void findPlaces(const SavePlan& plan) {
         const std::vector<PlannedSetting>& settings = plan.settings;
         section_.assign(settings.size(), 0);
         target_.assign(settings.size(), npos);
+        after_.assign(settings.size(), npos);
         earlier_.clear();
         for (size_t s = 0; s < settings.size(); ++s) {
             std::string_view header = settings[s].header;
             size_t h = 0;
             while (h < headers_.size() && headers_[h].header != header) ++h;
-            if (h == headers_.size()) headers_.push_back({header, header.substr(1, header.size() - 2), npos, {}});
+            if (h == headers_.size()) headers_.push_back({header, header.substr(1, header.size() - 2), npos, {}, {}});
             headers_[h].settings.push_back(s);
+            if (undoableByUnwrittenKey(descriptor(plan, s))) headers_[h].undoable.push_back(s);
             section_[s] = h;
         }
         const Header* current = nullptr;
+        bool first = false;  // the lines are in the first section of current's header
         for (size_t i = 0; i < lines_.size(); ++i) {
             std::string_view text = lineAsRead(lines_[i].text);
             if (opens(lines_[i])) {
@@ -130,18 +134,27 @@ public:
                     if (opensSectionNamed(text, hd.name)) {
                         if (hd.line == npos) hd.line = i;
                         current = &hd;
+                        first = hd.line == i;
                         break;
                     }
                 }
             } else if (current) {
+                bool taken = false;
                 for (size_t s : current->settings) {
                     const PlannedLine& l = settings[s].line;
                     if (isKeyLineOf(text, plan.key(l).substr(0, l.keyEnd - l.begin - 1))) {
                         if (target_[s] != npos) earlier_.push_back({s, target_[s]});
                         target_[s] = i;
+                        after_[s] = npos;
+                        taken = true;
                         break;
                     }
                 }
+                if (taken) continue;
+                for (size_t s : current->undoable)
+                    if ((target_[s] != npos || !first) &&
+                        undoesSetting(text, descriptor(plan, s), plan.value(settings[s].line)))
+                        after_[s] = i;
             }
         }
     }
@@ -149,6 +162,14 @@ public:
     // Sets the line of setting s, leaving out the key's earlier lines; where
     // that line stands.
     size_t setKey(size_t s, std::string_view section, std::string_view keyLine) {
+        if (after_[s] != npos) {
+            // A later line would undo the key: its lines all go, and it
+            // follows the last such line.
+            if (target_[s] != npos) dropLine(target_[s]);
+            for (size_t e = earlier_.size(); e-- > 0;)
+                if (earlier_[e].setting == s) dropLine(earlier_[e].line);
+            return insertAfter(after_[s], keyLine);
+        }
         if (target_[s] != npos) {
             // The later of them first: the earlier ones keep their places.
             for (size_t e = earlier_.size(); e-- > 0;)
@@ -189,12 +210,7 @@ public:
         std::string_view rest = lines_[j].sep.empty() ? std::string_view() : lines_[j].sep.substr(lineEndLength(lines_[j].sep));
         lines_[j].sep = rest.empty() ? crLf : keeper_.crLfThenRest(lines_[j].sep);
         lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(j), Line{keyLine, "\r\n\r\n"});
-        for (Header& hd : headers_)
-            if (hd.line != npos && hd.line >= j) ++hd.line;
-        for (size_t& t : target_)
-            if (t != npos && t >= j) ++t;
-        for (Earlier& e : earlier_)
-            if (e.line >= j) ++e.line;
+        shiftPlaces(j, true);
         bool openerNormal = lines_[j + 1].sep == normalSep(j + 1);
         if (mark_ > j)
             mark_ = openerNormal ? mark_ + 1 : j + 1;
@@ -243,14 +259,39 @@ private:
     // ends it before the line that follows.
     void dropLine(size_t d) {
         lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(d));
-        for (Header& hd : headers_)
-            if (hd.line != npos && hd.line > d) --hd.line;
-        for (size_t& t : target_)
-            if (t != npos && t > d) --t;
-        for (Earlier& e : earlier_)
-            if (e.line > d) --e.line;
+        shiftPlaces(d, false);
         if (mark_ > d) --mark_;
         if (d > 0 && d - 1 < mark_) lines_[d - 1].sep = normalSep(d - 1);
+    }
+
+    // A key line put right after line j, where line j's line end was: the
+    // line j then ends in CR LF, and the key line as a replaced one.
+    size_t insertAfter(size_t j, std::string_view keyLine) {
+        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(j + 1), Line{keyLine, lines_[j].sep});
+        shiftPlaces(j + 1, true);
+        lines_[j].sep = crLf;
+        if (mark_ > j) ++mark_;
+        return replaceLine(j + 1, keyLine);
+    }
+
+    // The places noted in the lines after a line was inserted at at (or
+    // after the line at at was dropped).
+    void shiftPlaces(size_t at, bool inserted) {
+        auto shift = [&](size_t& line) {
+            if (line == npos) return;
+            if (inserted && line >= at)
+                ++line;
+            else if (!inserted && line > at)
+                --line;
+        };
+        for (Header& hd : headers_) shift(hd.line);
+        for (size_t& t : target_) shift(t);
+        for (size_t& a : after_) shift(a);
+        for (Earlier& e : earlier_) shift(e.line);
+    }
+
+    static const KeyDescriptor& descriptor(const SavePlan& plan, size_t s) {
+        return *writtenKeys(false)[plan.settings[s].line.key].descriptor;
     }
 
     bool opensSection(size_t i) const { return i < lines_.size() && opens(lines_[i]); }
@@ -270,9 +311,11 @@ private:
         std::string_view header, name;  // "[Options]", "Options"
         size_t line;
         std::vector<size_t> settings;
+        std::vector<size_t> undoable;  // the settings a line of a key never written can undo
     };
     std::vector<Header> headers_;
     std::vector<size_t> section_, target_;  // each setting's section, and the key's line a reader reads
+    std::vector<size_t> after_;             // the last line after it that would undo the setting
     struct Earlier {
         size_t setting, line;  // a line of the setting's key before the one a reader reads
     };

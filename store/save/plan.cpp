@@ -2,6 +2,7 @@
 // sections (records of equal settings merged into one) and of the
 // whole-profile sections, made once in one arena.
 #include "store/keys.h"
+#include "store/parsers.h"
 #include "store/profile.h"
 #include "store/save/save.h"
 
@@ -24,6 +25,57 @@ const std::vector<WrittenKey>& writtenKeys(bool object) {
         return k;
     }();
     return object ? keys.first : keys.second;
+}
+
+namespace {
+
+// The keys of the new dialect that are read and never written, and share
+// a field with a written key of their section, for each of those written
+// keys: a line of theirs, read after the written one, can change its bits.
+const std::vector<const KeyDescriptor*>& unwrittenKeysOn(const KeyDescriptor& key) {
+    static const std::map<const KeyDescriptor*, std::vector<const KeyDescriptor*>> sharing = [] {
+        std::map<const KeyDescriptor*, std::vector<const KeyDescriptor*>> m;
+        const std::vector<KeyDescriptor>& keys = profileKeys();
+        for (const KeyDescriptor& w : keys)
+            for (const KeyDescriptor& r : keys)
+                if (w.dialect == Dialect::New && r.dialect == Dialect::New && w.written && !r.written &&
+                    w.kind == KeyKind::Bit && r.kind == KeyKind::Bit && w.field == r.field &&
+                    std::strcmp(w.section, r.section) == 0)
+                    m[&w].push_back(&r);
+        return m;
+    }();
+    static const std::vector<const KeyDescriptor*> none;
+    auto found = sharing.find(&key);
+    return found == sharing.end() ? none : found->second;
+}
+
+}  // namespace
+
+bool undoableByUnwrittenKey(const KeyDescriptor& key) { return !unwrittenKeysOn(key).empty(); }
+
+bool undoesSetting(std::string_view line, const KeyDescriptor& key, std::string_view value) {
+    for (const KeyDescriptor* r : unwrittenKeysOn(key)) {
+        std::string_view name = r->key, read;
+        if (!startsWithIgnoringCase(line, name) || !valueAfterKeyName(line.substr(name.size()), read)) continue;
+        // The two lines read one after the other into one byte, as a
+        // reader reads them; a bad value changes nothing, and raises no
+        // error here.
+        const std::uint8_t error = profileError;
+        std::uint8_t byte = 0;
+        parseBitValue(value, byte, static_cast<std::uint8_t>(key.mask));
+        const std::uint8_t set = byte & key.mask;
+        parseBitValue(read, byte, static_cast<std::uint8_t>(r->mask));
+        profileError = error;
+        return (byte & key.mask) != set;
+    }
+    return false;
+}
+
+const KeyDescriptor* writtenSettingKey(std::string_view header, std::string_view keyText) {
+    for (const WrittenKey& k : writtenKeys(false))
+        if (equalIgnoringCase(k.keyText, keyText) && equalIgnoringCase(header.substr(1, header.size() - 2), k.descriptor->section))
+            return k.descriptor;
+    return nullptr;
 }
 
 namespace {

@@ -183,6 +183,20 @@ struct WrittenKey {
 };
 const std::vector<WrittenKey>& writtenKeys(bool object);
 
+// The whole-profile key written as keyText ("Sound=") in the section of
+// header ("[Customize]"), in any letter case; null when none is.
+const KeyDescriptor* writtenSettingKey(std::string_view header, std::string_view keyText);
+
+// A key that the writer never writes can share a written key's field: a
+// "Verbose" line ORs a digit into the byte of the three message keys, so
+// that, read after them, it can turn a message back on. undoesSetting: whether
+// line (its text as a reader takes it, in a section of key's) is such a
+// line that, read after the line of key with value, leaves key's bits other
+// than that line set them. undoableByUnwrittenKey: whether any line can.
+// A save then writes the key's line after the last such line.
+bool undoesSetting(std::string_view line, const KeyDescriptor& key, std::string_view value);
+bool undoableByUnwrittenKey(const KeyDescriptor& key);
+
 // Merges records of equal settings (borrowing the names of the later ones),
 // notes every section's key lines, and gives every record back exactly the
 // names and kinds it had. pairwise: compare every record with every later

@@ -97,6 +97,28 @@ TEST_F(ProfileCommands, AFailedSaveShowsTheErrorAndTheChangesStayUnsaved) {
     EXPECT_EQ(settingsModified, 1);
 }
 
+TEST_F(ProfileCommands, ASaveTheScannerCouldNotReadWritesNothingAndTheChangesStayUnsaved) {
+    // Typed as the two report files' names, these texts would make the next
+    // start read no line of the default profile.
+    ProfileSettings.ReportFileName = "[Location]";
+    ProfileSettings.UserReportName = "[Actions]";
+    const std::string old = "[Options]\r\nSound=Yes\r\n";
+    DefaultProfile = dir / "defUnix.prf";
+    writeFile(DefaultProfile, old);
+    EXPECT_EQ(saveDefaultProfile(), 16);
+    EXPECT_EQ(readFile(DefaultProfile), old);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("File " + DefaultProfile + " in ", 0), 0u) << boxes[0];
+    EXPECT_EQ(settingsModified, 1);
+
+    scanProfilePath = dir / "scan.prf";
+    writeFile(scanProfilePath, old);
+    EXPECT_FALSE(scanNowStep());
+    EXPECT_EQ(scanRequested, 0);
+    EXPECT_EQ(readFile(scanProfilePath), old);
+    EXPECT_EQ(boxes.size(), 2u);
+}
+
 TEST_F(ProfileCommands, SaveDefaultWritesDefaultProfileFromTheStartUpFolder) {
     ::mkdir((dir / "elsewhere").c_str(), 0755);
     ASSERT_EQ(::chdir((dir / "elsewhere").c_str()), 0);

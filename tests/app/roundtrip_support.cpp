@@ -138,6 +138,9 @@ private:
         case KeyKind::Bit:
             if (k.mask & (k.mask - 1))  // a mode of several bits: also as its number
                 if (oneIn(2)) return std::to_string(below(int(k.mask) + 1));
+            // A key never written (Verbose) also as a digit, which a reader
+            // ORs into its byte unshifted: into the bits of other keys.
+            if (!k.written && oneIn(2)) return std::to_string(below(10));
             return pick({"Yes", "No", "yes", "NO", "Yes x"});
         case KeyKind::Digit: return std::to_string(below(int(k.mask) + 1));
         case KeyKind::Decimal: return decimal();

@@ -388,6 +388,121 @@ TEST(SaveProfile, AChangedSettingIsSavedWhereTheReaderTakesIt) {
     setProfileDefaults();
 }
 
+TEST(SaveProfile, AVerboseLineNeverUndoesAMessageSetting) {
+    // "Verbose" is read, never written, and a digit there ORs its number into
+    // the byte of the three message keys: read after them, it could turn a
+    // message the user turned off back on. Its lines stay; Verbose's own bit
+    // reads as before.
+    struct {
+        const char* what;
+        const char* file;
+        int messages;              // the three message bits the user sets
+        const char* saved = nullptr;  // a stretch of the saved file, when it matters
+    } cases[] = {
+        {"a digit after the key", "[Customize]\r\nOtherMessages=Yes\r\nVerbose=1\r\n", 0,
+         "[Customize]\r\nVerbose=1\r\nOtherMessages=No\r\n"},
+        {"a digit for every key, blanks around its =", "[Customize]\r\nOtherMessages=Yes\r\n  verbose = 7\r\n[Mail]\r\n",
+         2},
+        {"digits before the keys stay where they are",
+         "[Customize]\r\nVerbose=6\r\nRedundantMessage=Yes\r\nDeleteAllMessage=Yes\r\n", 0,
+         "[Customize]\r\nVerbose=6\r\nRedundantMessage=No\r\nDeleteAllMessage=No\r\n"},
+        {"Yes and No touch only Verbose's own bit", "[Customize]\r\nOtherMessages=Yes\r\nVerbose=Yes\r\n", 0,
+         "OtherMessages=No\r\nVerbose=Yes"},
+        {"a digit that turns on what the user keeps on", "[Customize]\r\nOtherMessages=Yes\r\nVerbose=1\r\n", 1,
+         "OtherMessages=Yes\r\nVerbose=1"},
+        {"the key missing, a digit in a later section",
+         "[Customize]\r\nSound=No\r\n\r\n[Mail]\r\nCC=x\r\n\r\n[Customize]\r\nVerbose=4\r\nVerbose=No\r\n", 1},
+        {"the key missing, the digit in the first section", "[Customize]\r\nVerbose=5\r\n", 0},
+        {"several digits after several copies", 
+         "[Customize]\r\nDeleteAllMessage=Yes\r\nVerbose=4\r\nDeleteAllMessage=Yes\r\nVerbose=5\r\nVerbose=8\r\n", 2},
+        {"a section the reader skips is left alone", "[Customize]\r\nOtherMessages=Yes\r\n[Customize] ;x\r\nVerbose=1\r\n",
+         0, "\r\n[Customize] ;x\r\nVerbose=1\r\n"},
+    };
+    for (const auto& c : cases) {
+        int verboseBit = -1;
+        const std::string saved = saveChangedAndReload(c.file, [&] {
+            verboseBit = ProfileSettings.messageFlags & 16;
+            ProfileSettings.messageFlags = (ProfileSettings.messageFlags & ~7) | c.messages;
+        });
+        ASSERT_FALSE(saved.empty()) << c.what;
+        EXPECT_EQ(ProfileSettings.messageFlags & 7, c.messages) << c.what << ", saved as:\n" << saved;
+        EXPECT_EQ(ProfileSettings.messageFlags & 16, verboseBit) << c.what << ", saved as:\n" << saved;
+        std::string_view file = c.file;
+        for (size_t at = file.find("erbose"); at != std::string_view::npos; at = file.find("erbose", at + 1)) {
+            std::string_view line = file.substr(file.rfind('\n', at) + 1);
+            line = line.substr(0, line.find('\r'));
+            EXPECT_NE(saved.find(line), std::string::npos) << c.what << ": " << line << " kept in\n" << saved;
+        }
+        if (c.saved) {
+            EXPECT_NE(saved.find(c.saved), std::string::npos) << c.what << ", saved as:\n" << saved;
+        }
+        EXPECT_EQ(profileFileText(c.file), profileFileTextKeyByKey(c.file)) << c.what;
+    }
+    setProfileDefaults();
+}
+
+TEST(SaveProfile, ATextTheReaderWouldNotReadIsNotWritten) {
+    // The reader takes a text holding both "[Location]" and "[Actions]"
+    // (anywhere: in a value, in a comment) beside the new dialect's sections
+    // for neither dialect and reads none of it. A save that would write such
+    // a text writes nothing and says so; the old file stays.
+    const std::string readable = "[Options]\r\nSound=Yes\r\n";
+    struct {
+        const char* what;
+        std::string file;  // the file before the save, loaded first
+        std::function<void()> change;
+        int (*save)(const char*);
+    } cases[] = {
+        {"both texts typed as values", readable,
+         [] {
+             ProfileSettings.ReportFileName = "[Location]";
+             ProfileSettings.UserReportName = "[Actions]";
+         },
+         saveProfile},
+        {"both texts typed as values, the old lines not kept", readable,
+         [] {
+             ProfileSettings.ReportFileName = "/var/log/[Location]";
+             ProfileSettings.UserReportName = "[Actions].log";
+         },
+         saveProfileFresh},
+        {"an old-dialect file whose comment names both sections",
+         "; made from [Location] and [Actions]\r\n[Location]\r\nList=*/home\r\n[Actions]\r\nCopy=No\r\n", [] {},
+         saveProfile},
+        {"one text in a value, the other in a kept line", "[Vendor]\r\nNote=[Actions]\r\n" + readable,
+         [] { ProfileSettings.ReportFileName = "[Location]"; }, saveProfile},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::string path = dir / "p.prf", name = path;
+        writeFile(path, c.file);
+        setProfileDefaults();
+        loadProfile(name, 4096);
+        c.change();
+        Recorder r;
+        EXPECT_EQ(c.save(path.c_str()), 16) << c.what;
+        EXPECT_EQ(readFile(path), c.file) << c.what;
+        EXPECT_EQ(listFolder(dir.path), std::vector<std::string>{"p.prf"}) << c.what;
+        EXPECT_EQ(r.shown, std::vector<std::string>{"File " + path + " in " + cwd() +
+                                                    " is not saved: a profile holding both \"[Location]\" and "
+                                                    "\"[Actions]\" cannot be read"})
+            << c.what;
+    }
+    // One of the two alone is read, and is saved.
+    TempDir dir;
+    std::string path = dir / "p.prf", name = path;
+    setProfileDefaults();
+    ProfileSettings.ReportFileName = "[Location]";
+    ProfileSettings.Sound = 1;
+    Recorder r;
+    EXPECT_EQ(saveProfile(path.c_str()), 0);
+    setProfileDefaults();
+    EXPECT_EQ(loadProfile(name, 4096), 0);
+    EXPECT_EQ(ProfileSettings.ReportFileName, "[Location]");
+    EXPECT_EQ(ProfileSettings.Sound, 1);
+    EXPECT_TRUE(r.shown.empty());
+    setProfileDefaults();
+}
+
 TEST(SaveProfileFresh, WritesTheBytesOfASaveOntoAMissingFileAndKeepsTheMode) {
     TempDir dir;
     setProfileDefaults();

@@ -36,6 +36,10 @@ std::string randomOldFile(std::mt19937& rng) {
         "[Customize] ;mine", "Sound =No",     "  sound = yes", "[Report]]",       "ScanRemovable=Yes",
         "[Object] ;mine", "[Object] ",        "[OBJECT]]",     "[Location] ;x",   "[location]x",
         "[Actions] ",     " [ACTIONS]x",      "Names=*/home",  "Names=/usr",      "Names=./tmp",
+        // A Verbose digit read after a message key can undo it.
+        "Verbose=1",      "verbose = 7",      "Verbose=2",     "Verbose=4",       "Verbose=0",
+        "Verbose=9",      "Verbose=No",       "Verbose=x",     "OtherMessages=Yes", "RedundantMessage=No",
+        "deleteallmessage = Yes", "[Customize]", "[customize]", "Verbose=3 x",
     };
     // Lines a NUL byte cuts short for a reader.
     using namespace std::string_view_literals;
@@ -92,6 +96,7 @@ void randomProfile(std::mt19937& rng) {
         for (int k = 0; k < n; ++k) addPath(r, pick(rng, names), static_cast<std::uint8_t>(rng() % 4));
     }
     ProfileSettings.ScanDelay = static_cast<std::int32_t>(rng() % 3) - 1;
+    ProfileSettings.messageFlags = static_cast<std::int32_t>(rng() % 32);
     ProfileSettings.infectedActions.ChModTo = rng() % 2 ? -1 : 0644;
     if (rng() % 3 == 0) ProfileSettings.infectedActions.NewExtension = "bak";
     // Values with line ends, some followed by what looks like a section or a key.
