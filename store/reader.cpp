@@ -3,7 +3,6 @@
 #include "base/hooks.h"
 #include "base/i18n.h"
 #include "store/asciicase.h"
-#include "store/hashing.h"
 #include "store/ini.h"
 #include "store/keptbuffer.h"
 #include "store/keys.h"
@@ -237,10 +236,9 @@ bool placeFitsNamesList(std::string_view place) {
 namespace {
 
 // The names that exist, found as findObjectName finds them (sameObjectName).
-// A table of slots, at most half
-// full, each holding an entry and the hash of its name; a name's slot is
-// found by stepping from where its hash points to the first slot that holds
-// it or is empty.
+// A table of slots, at most half full, each holding an entry and the hash of
+// its name (objectNameHash); a name's slot is found by stepping from where
+// its hash points to the first slot that holds it or is empty.
 class NameIndex {
 public:
     // Where a name stands or would be added.
