@@ -1,7 +1,8 @@
-// ASCII letter case. The profile's section headers, keys and object names,
-// the ini file's headers and the command line's switches are read without
-// regard to it; every byte other than A-Z and a-z (the KOI8-R letters among
-// them) stands for itself.
+// ASCII letter case. The profile's section headers and keys, the ini file's
+// headers and the command line's switches are read without regard to it
+// (the names of places are not: there it counts, as in the file system);
+// every byte other than A-Z and a-z (the KOI8-R letters among them) stands
+// for itself.
 #pragma once
 
 #include <cstddef>

@@ -1,18 +1,14 @@
 // The hash of texts that the store's indexes share.
 #pragma once
 
-#include "store/asciicase.h"
-
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
-// Mixes bytes into the hash h, eight at a time; with fold, letters of
-// either case mix alike.
-inline std::uint64_t mixBytes(std::uint64_t h, std::string_view bytes, bool fold = false) {
+// Mixes bytes into the hash h, eight at a time.
+inline std::uint64_t mixBytes(std::uint64_t h, std::string_view bytes) {
     constexpr std::uint64_t prime = 1099511628211ULL;
     auto take = [&](std::uint64_t word) {
-        if (fold) word = lowerAsciiWord(word);
         h = (h ^ word) * prime;
         h ^= h >> 29;
     };

@@ -1,6 +1,6 @@
 #include "store/profile.h"
 
-#include "store/asciicase.h"
+#include "store/hashing.h"
 #include "store/tempdir.h"
 
 #include <cstring>
@@ -23,6 +23,10 @@ std::string_view comparableName(std::string_view name) {
     if (!name.empty() && name.back() == '\\') name.remove_suffix(1);
     return name;
 }
+
+bool sameObjectName(std::string_view a, std::string_view b) { return comparableName(a) == comparableName(b); }
+
+std::uint64_t objectNameHash(std::string_view name) { return mixBytes(hashSeed, comparableName(name)); }
 
 std::uint64_t objectListVersion() { return listVersion; }
 
@@ -135,11 +139,10 @@ int setProfileDefaults() {
 }
 
 ObjectRecord* findObjectName(std::string_view name, std::int32_t classCode, ObjectName** found) {
-    std::string_view wanted = comparableName(name);
     for (ObjectRecord* r = objectList; r; r = r->next) {
         for (ObjectName* n = r->firstName; n && !(n->kind & nameKindBorrowed); n = n->next) {
             if (n->classCode != classCode) continue;
-            if (equalIgnoringCase(comparableName(n->name), wanted)) {
+            if (sameObjectName(n->name, name)) {
                 if (found) *found = n;
                 return r;
             }

@@ -184,14 +184,18 @@ int setProfileDefaults();
 
 // Names --------------------------------------------------------------------
 
-// The record holding an entry of that name (compared up to 512 characters,
-// one trailing backslash ignored, any letter case) and class; the walk of a
-// chain stops at an entry with the borrowed mark. Null when none; the entry
-// through found when given.
-ObjectRecord* findObjectName(std::string_view name, std::int32_t classCode, ObjectName** found = nullptr);
-// The part of a name that findObjectName compares (in any letter case): at
-// most its first 512 characters, one trailing backslash removed.
+// Two names are one place when their comparable parts (at most the first
+// 512 characters, one trailing backslash removed) are equal byte for byte:
+// letter case counts, as the file system counts it. Every lookup of a place
+// compares names so.
 std::string_view comparableName(std::string_view name);
+bool sameObjectName(std::string_view a, std::string_view b);
+// A hash of the comparable part of a name: names that are one place hash alike.
+std::uint64_t objectNameHash(std::string_view name);
+// The record holding an entry of that name (sameObjectName) and class; the
+// walk of a chain stops at an entry with the borrowed mark. Null when none;
+// the entry through found when given.
+ObjectRecord* findObjectName(std::string_view name, std::int32_t classCode, ObjectName** found = nullptr);
 // Appends a name to record, or ORs kind into the entry that already holds
 // it (in any record). 1 when appended or a kind bit was added; 0 when the
 // entry already had one of the kind bits (or memory ran out).

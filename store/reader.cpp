@@ -3,7 +3,6 @@
 #include "base/hooks.h"
 #include "base/i18n.h"
 #include "store/asciicase.h"
-#include "store/hashing.h"
 #include "store/ini.h"
 #include "store/keptbuffer.h"
 #include "store/keys.h"
@@ -225,11 +224,10 @@ bool placeFitsNamesList(std::string_view place) {
 
 namespace {
 
-// The names that exist, found as findObjectName finds them: by the part of
-// the name it compares, in any letter case. A table of slots, at most half
-// full, each holding an entry and the hash of its name; a name's slot is
-// found by stepping from where its hash points to the first slot that holds
-// it or is empty.
+// The names that exist, found as findObjectName finds them (sameObjectName).
+// A table of slots, at most half full, each holding an entry and the hash of
+// its name (objectNameHash); a name's slot is found by stepping from where
+// its hash points to the first slot that holds it or is empty.
 class NameIndex {
 public:
     // Where a name stands or would be added.
@@ -246,12 +244,12 @@ public:
 
     // The entry of the name, or null with place telling where to add it.
     ObjectName* find(std::string_view name, Place& place) const {
-        place.hash = mixBytes(hashSeed, name, true);
+        place.hash = objectNameHash(name);
         place.slot = static_cast<std::size_t>(place.hash) & (slots_.size() - 1);
         for (;; place.slot = (place.slot + 1) & (slots_.size() - 1)) {
             const Slot& s = slots_[place.slot];
             if (!s.entry) return nullptr;
-            if (s.hash == place.hash && equalIgnoringCase(comparableName(s.entry->name), name)) return s.entry;
+            if (s.hash == place.hash && sameObjectName(s.entry->name, name)) return s.entry;
         }
     }
 
@@ -324,7 +322,7 @@ private:
         }
         if (token.size() > 3 && token.back() == '/') token.remove_suffix(1);
         NameIndex::Place place;
-        if (ObjectName* found = index_.find(comparableName(token), place)) {
+        if (ObjectName* found = index_.find(token, place)) {
             // As addPath does for a name that some record holds already.
             found->kind = static_cast<std::uint8_t>(found->kind | kind);
             return;

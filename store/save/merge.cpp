@@ -140,14 +140,13 @@ bool namesAreDistinct(const std::vector<ObjectRecord*>& records, size_t nameCoun
     for (const ObjectRecord* r : records)
         for (const ObjectName* n = r->firstName; n; n = n->next) {
             if (n->classCode != 0) return false;
-            std::string_view v = comparableName(n->name);
-            names.push_back(v);
-            hashes.push_back(mixBytes(hashSeed, v, true));
+            names.push_back(n->name);
+            hashes.push_back(objectNameHash(n->name));
         }
     std::vector<size_t> next = sameHashChains(hashes);
     for (size_t i = 0; i < names.size(); ++i)
         for (size_t j = next[i]; j < names.size(); j = next[j])
-            if (equalIgnoringCase(names[i], names[j])) return false;
+            if (sameObjectName(names[i], names[j])) return false;
     return true;
 }
 

@@ -1,5 +1,6 @@
 // The "[Object]" sections that the one pass adds after the old lines, as the
 // key-by-key edits of every planned key leave them.
+#include "store/asciicase.h"
 #include "store/hashing.h"
 #include "store/save/save.h"
 

@@ -183,6 +183,20 @@ TEST_F(FileCommands, AddFolderAddsAnExistingFolderOnceAndSaysWhenItIsMissing) {
     EXPECT_EQ(names().size(), 2u);
 }
 
+TEST_F(FileCommands, AddFolderAndPropertySaveAsTakeAFolderThatDiffersOnlyInLetterCase) {
+    const std::string lower = dir / "casedir", mixed = dir / "CaseDir", upper = dir / "CASEDIR";
+    for (const std::string& d : {lower, mixed, upper}) ASSERT_EQ(::mkdir(d.c_str(), 0755), 0);
+    run(cmAddFolder, {lower, "\n"});
+    run(cmAddFolder, {mixed, "\n"});
+    term->pushCommand(cmProperty);
+    term->pushKey(kbAltS);
+    term->pushText(upper.c_str());
+    term->pushKey(kbEnter);
+    runHeadless(*app);
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+    EXPECT_EQ(names(), (std::vector<std::string>{"/home", lower, mixed, upper}));
+}
+
 TEST_F(FileCommands, PropertySaveAsAddsTheFolderWithTheDialogsSettings) {
     ::mkdir((dir / "new").c_str(), 0755);
     // Sectors on, then Save as with a folder that exists.

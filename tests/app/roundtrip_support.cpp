@@ -65,6 +65,7 @@ private:
     int nameCount = 0;
     bool nulBytes = false;
     std::vector<std::string> writtenNames;  // the Names= values a save writes for the object sections so far
+    std::vector<std::string> drawnNames;    // the locations named so far, as a reader keeps them
 
     int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
     bool oneIn(int n) { return below(n) == 0; }
@@ -236,13 +237,25 @@ private:
         return path;
     }
 
-    // A location: unique in the profile in any letter case, without the
-    // ";" and blanks that separate names.
+    // A location not named before in the profile, without the ";" and
+    // blanks that separate names; now and then an earlier one in other
+    // letter case, which is another folder.
     std::string name() {
-        std::string n = "/n" + std::to_string(++nameCount) + "_";
-        for (int i = below(4); i > 0; --i) n += word(1 + below(10)) + "/";
-        n += word(1 + below(10));
-        if (oneIn(20)) n += "\xC1\xC2\xD7";
+        auto drawn = [&](const std::string& candidate) {
+            return std::find(drawnNames.begin(), drawnNames.end(), candidate) != drawnNames.end();
+        };
+        std::string n;
+        if (!drawnNames.empty() && oneIn(4)) {
+            n = drawnNames[size_t(below(int(drawnNames.size())))];
+            for (int tries = 0; tries < 8 && drawn(n); ++tries) randomCase(n);
+        }
+        if (n.empty() || drawn(n)) {
+            n = "/n" + std::to_string(++nameCount) + "_";
+            for (int i = below(4); i > 0; --i) n += word(1 + below(10)) + "/";
+            n += word(1 + below(10));
+            if (oneIn(20)) n += "\xC1\xC2\xD7";
+        }
+        drawnNames.push_back(n);
         if (oneIn(10)) n += "/";  // one trailing "/" is taken away by the reader
         return n;
     }

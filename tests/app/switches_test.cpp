@@ -151,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Places: the profile's selection is dropped, the places selected.
         Row{"", ".;/home;/HOME/;", {{"0", "Names", "./var/spool;*<start>;*/home;*/HOME/"}, {"1", "Names", "/usr"}}},
         Row{"", ";;/a;;", {{"0", "Names", "./var/spool;*/a"}, {"1", "Names", "/usr"}}},
-        Row{"", "/USR;", {}},
+        Row{"", "/usr;", {}},
+        Row{"", "/USR;", {{"0", "Names", "./var/spool;*/USR"}, {"1", "Names", "/usr"}}},
         Row{"", "*;*:;", {{"1", "Names", "/usr"}}}));
 
 TEST_F(ProfileFolder, AutoYesFollowsTheYSwitch) {

@@ -183,18 +183,23 @@ TEST(LocationList, AddObject) {
     EXPECT_EQ(r->Packed, 0) << "settings copied from currentObject";
     EXPECT_EQ(p.row(2, 0, 7), "+ /data");
     settingsModified = 0;
-    p.list->addObject(0, "/srv", 1);
+    p.list->addObject(0, "/SRV", 1);
     ASSERT_EQ(p.boxes.size(), 1u);
-    EXPECT_EQ(p.boxes[0], "Object /srv exists in the list\n");
+    EXPECT_EQ(p.boxes[0], "Object /SRV exists in the list\n");
     EXPECT_EQ(p.list->range, 3);
     EXPECT_EQ(settingsModified, 1) << "set also when refused";
+    // Letter case counts: /srv is another folder than /SRV.
+    p.list->addObject(0, "/srv", 1);
+    EXPECT_EQ(p.boxes.size(), 1u);
+    EXPECT_EQ(p.list->range, 4);
+    EXPECT_EQ(p.row(3, 0, 6), "+ /srv");
     // A plain recount after the model changed under the list.
     addPath(objectList, "/late", 0);
     p.list->focusItemNum(0);
     settingsModified = 0;
     p.list->addObject(0, nullptr, 0);
-    EXPECT_EQ(p.list->range, 4);
-    EXPECT_EQ(p.list->focused, 3);
+    EXPECT_EQ(p.list->range, 5);
+    EXPECT_EQ(p.list->focused, 4);
     EXPECT_EQ(settingsModified, 1);
     currentObject = nullptr;
 }
@@ -444,7 +449,7 @@ const ModifiedCase modifiedCases[] = {
     {"location: arrows", [](LocationPage& p) { p.s.key(kbDown); p.s.key(kbRight); p.s.key(kbUp); }, 0},
     {"location: mouse", [](LocationPage& p) { p.clickAt(2, 1); }, 0},
     {"location: add", [](LocationPage& p) { p.list->addObject(0, "/new", 1); }, 1},
-    {"location: refused add", [](LocationPage& p) { p.list->addObject(0, "/A", 1); }, 1},
+    {"location: refused add", [](LocationPage& p) { p.list->addObject(0, "/a", 1); }, 1},
     {"location: recount", [](LocationPage& p) { p.list->addObject(0, nullptr, 0); }, 1},
 };
 

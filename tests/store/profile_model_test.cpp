@@ -137,15 +137,17 @@ TEST(Tokenize, BehavesLikeStrtokR) {
     EXPECT_EQ(tokenize(nullptr, "\r\n", &cursor), nullptr);
 }
 
-TEST_F(ProfileModel, FindIgnoresCaseAndOneTrailingBackslashOnly) {
+TEST_F(ProfileModel, FindComparesLetterCaseAndIgnoresOneTrailingBackslashOnly) {
     addPath(objectList, "C:\\Data\\", 1);
     addPath(objectList, "/usr/", 1);
     ObjectName* entry = nullptr;
-    EXPECT_EQ(findObjectName("c:\\data", 0, &entry), objectList);
+    EXPECT_EQ(findObjectName("C:\\Data", 0, &entry), objectList);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->name, "C:\\Data\\");
+    EXPECT_EQ(findObjectName("c:\\data", 0), nullptr);
     EXPECT_EQ(findObjectName("/usr", 0), nullptr);
-    EXPECT_EQ(findObjectName("/USR/", 0), objectList);
+    EXPECT_EQ(findObjectName("/usr/", 0), objectList);
+    EXPECT_EQ(findObjectName("/USR/", 0), nullptr);
     EXPECT_EQ(findObjectName("/usr/", 5), nullptr);
 }
 
@@ -162,7 +164,7 @@ TEST_F(ProfileModel, AddingNamesOrsKinds) {
     appendObjectRecord(other);
     EXPECT_EQ(addPath(objectList, "/home", 1), 1);
     EXPECT_EQ(addPath(objectList, "/home", 1), 0);
-    EXPECT_EQ(addPath(objectList, "/HOME", 2), 1);
+    EXPECT_EQ(addPath(objectList, "/home", 2), 1);
     EXPECT_EQ(objectList->firstName->kind, 3);
     EXPECT_EQ(addPath(other, "/home", 4), 1);
     EXPECT_EQ(objectList->firstName->kind, 7);
@@ -170,7 +172,9 @@ TEST_F(ProfileModel, AddingNamesOrsKinds) {
     EXPECT_EQ(addPath(objectList, "/home", 0), 1);  // a plain name that exists: nothing changes
     EXPECT_EQ(namesOf(objectList), std::vector<std::string>{"/home"});
     EXPECT_EQ(addPath(other, "/tmp", 0), 1);
-    EXPECT_EQ(namesOf(other), std::vector<std::string>{"/tmp"});
+    EXPECT_EQ(addPath(other, "/HOME", 1), 1);  // another folder: letter case counts
+    EXPECT_EQ(objectList->firstName->kind, 7);
+    EXPECT_EQ(namesOf(other), (std::vector<std::string>{"/tmp", "/HOME"}));
 }
 
 TEST_F(ProfileModel, SearchStopsAtTheBorrowedMark) {
@@ -226,7 +230,7 @@ TEST_F(ProfileModel, ChangesOfTheListGiveItANewVersion) {
     } cases[] = {
         {"find", [] { findObjectName("/a", 0); }, false},
         {"add a name", [] { addPath(objectList, "/c", 0); }, true},
-        {"add a kind to a name", [] { addPath(objectList, "/C", 2); }, true},
+        {"add a kind to a name", [] { addPath(objectList, "/c", 2); }, true},
         {"add a name and kind held already", [] { addPath(objectList, "/c", 2); }, false},
         {"append a record", [] { appendObjectRecord(newObjectRecord()); }, true},
         {"select", [] { setSelectedKind(0); }, true},

@@ -147,11 +147,12 @@ TEST_F(Reader, NamesGiveOneNamePerRecordInListOrder) {
     const Case cases[] = {
         {"[Object]\nNames=*/usr/;./tmp/x/ /home\n", {{{"/usr", 1}}, {{"/tmp/x", 2}}, {{"/home", 0}}}},
         {"[Object]\nNames=*/home;*/usr\n[Object]\nNames=*/tmp\n", {{{"/home", 1}}, {{"/tmp", 1}}, {{"/usr", 1}}}},
-        {"[Object]\nNames=*/data\n[Object]\nNames=./DATA\n", {{{"/data", 3}}, {}}},
+        {"[Object]\nNames=*/data\n[Object]\nNames=./data\n", {{{"/data", 3}}, {}}},
+        {"[Object]\nNames=*/data\n[Object]\nNames=./DATA\n", {{{"/data", 1}}, {{"/DATA", 2}}}},
         {"[Object]\nNames=*\n", {{{"", 1}}}},
         {"[Object]\nNames=\n", {{}}},
         {"[Object]\nNames=/a/;c:/;*/ab/\n", {{{"/a/", 0}}, {{"c:/", 0}}, {{"/ab", 1}}}},
-        {"[Object]\nNames=*/x;;  *\\win\\;*/X\n", {{{"/x", 1}}, {{"\\win\\", 1}}}},
+        {"[Object]\nNames=*/x;;  *\\win\\;*/X;.\\win\n", {{{"/x", 1}}, {{"\\win\\", 3}}, {{"/X", 1}}}},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(setProfileDefaults(), 0);
@@ -400,13 +401,14 @@ TEST_F(Reader, ExampleProfileLoads) {
 namespace {
 
 TEST_F(Reader, ManyNamesLoadInOneRecordEach) {
-    // 200,000 names on one line (with repeats in other letter case and
-    // trailing backslashes) would take minutes if every name were looked up
-    // by walking the whole list.
+    // 200,000 names on one line (with repeats, one with a trailing
+    // backslash, and a name in other letter case, which is another place)
+    // would take minutes if every name were looked up by walking the whole
+    // list.
     std::string names = "Names=";
     const int count = 200000;
     for (int i = 0; i < count; ++i) names += "*/n" + std::to_string(i) + ";";
-    names += "./N7\\;./N199999";
+    names += "./n7\\;./n199999;./N7";
     EXPECT_EQ(load("[Object]\n" + names + "\nMemory=Yes\n[Object]\nNames=/n5\n"), 0);
     int records = 0, named = 0;
     for (ObjectRecord* r = objectList; r; r = r->next, ++records)
@@ -414,13 +416,15 @@ TEST_F(Reader, ManyNamesLoadInOneRecordEach) {
             ++named;
             EXPECT_EQ(r->firstName, r->lastName);
         }
-    EXPECT_EQ(records, count + 1);
-    EXPECT_EQ(named, count);
+    EXPECT_EQ(records, count + 2);
+    EXPECT_EQ(named, count + 1);
     ObjectName* entry = nullptr;
     EXPECT_NE(findObjectName("/n7", 0, &entry), nullptr);
     EXPECT_EQ(entry->kind, 3);
     EXPECT_NE(findObjectName("/n199999", 0, &entry), nullptr);
     EXPECT_EQ(entry->kind, 3);
+    EXPECT_NE(findObjectName("/N7", 0, &entry), nullptr);
+    EXPECT_EQ(entry->kind, 2);
     EXPECT_EQ(recordAt(1)->firstName, nullptr);  // the second section's only name was taken
     EXPECT_EQ(recordAt(count)->Memory, 1);
 }

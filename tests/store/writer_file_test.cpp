@@ -336,6 +336,16 @@ TEST(SaveProfile, AnIndentedHeaderOpensItsSectionForTheSaveAsForTheReader) {
     setProfileDefaults();
 }
 
+TEST(SaveProfile, PlacesThatDifferOnlyInLetterCaseComeBackAsThreePlaces) {
+    // Three folders of the file system; each keeps its own mark.
+    const std::string names = "Names=*/data/CaseDir;./data/casedir;/data/CASEDIR\r\n";
+    const std::string saved = saveChangedAndReload("[Object]\r\n" + names + "Memory=Yes\r\n", [] {});
+    EXPECT_NE(saved.find("[Object]\r\n" + names), std::string::npos) << saved;
+    EXPECT_EQ(namesInMemory(), (std::vector<std::vector<std::pair<std::string, int>>>{
+                                   {{"/data/CaseDir", 1}}, {{"/data/casedir", 2}}, {{"/data/CASEDIR", 0}}}));
+    setProfileDefaults();
+}
+
 TEST(SaveProfile, AChangedSettingIsSavedWhereTheReaderTakesIt) {
     // Shapes of hand-edited files; the setting is turned over (a text
     // emptied) after the load and must read back so, and the lines the
