@@ -112,33 +112,37 @@ void TBackgroundWork::stop() {
     work.erase(std::remove(work.begin(), work.end(), this), work.end());
 }
 
-bool TProgram::runBackgroundSlices() {
+void TProgram::runBackgroundSlices() {
     // A copy: a slice may stop (or destroy) its own or another work.
     const std::vector<TBackgroundWork*> work = backgroundWork();
     for (TBackgroundWork* w : work) {
         const auto& now = backgroundWork();
         if (std::find(now.begin(), now.end(), w) != now.end() && !w->runSlice()) w->stop();
     }
-    return !work.empty();
 }
 
 void TProgram::readTerminalEvent(TEvent& event) {
     TTerminal* t = TScreen::terminal();
-    const bool working = runBackgroundSlices();
     if (!t) {
+        runBackgroundSlices();
         event.what = evNothing;
         idle();
         return;
     }
+    const bool working = !backgroundWork().empty();
     if (!hasWaited || working) {
         hasWaited = True;
         idle();
     }
+    // What the last turn drew goes out before a slice of work holds the
+    // program up; what the slice draws goes out with the next turn.
     TScreen::flush();
-    if (working)
+    if (working) {
+        runBackgroundSlices();
         t->pollEvent(event);
-    else
+    } else {
         t->getEvent(event);
+    }
     handleSystemEvent(event);
 }
 

@@ -106,9 +106,11 @@ public:
     // re-exposed and redrawn; wake-up 40: idle). The screen is flushed before
     // the terminal is asked; before the first time, the program takes an
     // idle step, so that its first screen already shows what idle keeps
-    // current. Without a terminal: evNothing, after an idle step. While
-    // background work runs, a slice of it and an idle step come first and
-    // the terminal is only polled (evNothing when no input is ready).
+    // current. Without a terminal: evNothing, after a slice of background
+    // work and an idle step. While background work runs, an idle step and
+    // the flush come first, so that what the last turn drew is shown before
+    // the work holds the program up, then a slice of it; the terminal is
+    // then only polled (evNothing when no input is ready).
     // getEvent calls it; a program that replaces getEvent calls it too.
     void readTerminalEvent(TEvent& event);
 
@@ -121,8 +123,8 @@ public:
     static TEvent pending;
 
 private:
-    // A slice of each running background work; false when none runs.
-    static bool runBackgroundSlices();
+    // A slice of each running background work.
+    static void runBackgroundSlices();
     Boolean hasWaited = False;
 };
 

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "controls/viewer.h"
 #include "tests/controls/dialogs_fixture.h"
@@ -236,6 +238,53 @@ TEST_F(ViewerTest, ReadsTheRestBetweenEventsSayingHowFarInTheTitle) {
     turn();
     EXPECT_EQ(term->polls, polls);
     EXPECT_EQ(std::string(v->text(), v->bufLen), fortyLines());
+}
+
+TEST_F(ViewerTest, WhatATurnDrewIsShownBeforeTheNextSliceIsRead) {
+    // The window notes, as each slice begins, its title, first text row and
+    // indicator as the terminal shows them.
+    struct Shown {
+        std::string title, firstRow, indicator;
+    };
+    struct Window : TViewWindow {
+        Window(const TRect& r, const char* name, THeadlessTerminal* t) : TViewWindow(r, name, 1), term(t) {}
+        bool runSlice() override {
+            const auto shownRow = [this](int y) {
+                const TPoint g = makeGlobal(TPoint{0, y});
+                return term->rowText(g.y).substr(size_t(g.x), size_t(size.x));
+            };
+            shown.push_back({shownRow(0), shownRow(1), shownRow(size.y - 1)});
+            return TViewWindow::runSlice();
+        }
+        THeadlessTerminal* term;
+        std::vector<Shown> shown;
+    };
+    TViewer::firstReadSize = 60;
+    slicesOf(80);
+    const std::string path = tmp / "log.txt";
+    filetest::writeFile(path, fortyLines());
+    // Opened as a command opens it: nothing shown yet.
+    Window* w = new Window(TRect(0, 0, 40, 10), path.c_str(), term);
+    TProgram::deskTop->insert(w);
+    w->select();
+    term->pushKeys({kbDown, kbDown});
+    runHeadless(*app);
+    const struct {
+        const char *title, *indicator;
+    } expected[] = {
+        {" 18% read ", " 1:1 "},  // the first screen, before any of the rest is read
+        {" 43% read ", " 2:1 "},  // each key polled after a slice, shown before the next
+        {" 68% read ", " 3:1 "},
+        {" 93% read ", " 3:1 "},
+    };
+    ASSERT_EQ(w->shown.size(), std::size(expected));
+    for (size_t i = 0; i < w->shown.size(); ++i) {
+        const Shown& s = w->shown[i];
+        EXPECT_NE(s.title.find(expected[i].title), std::string::npos) << i << ": " << s.title;
+        EXPECT_EQ(s.firstRow.substr(1, 8), "line 00 ") << i;
+        EXPECT_NE(s.indicator.find(expected[i].indicator), std::string::npos) << i << ": " << s.indicator;
+    }
+    EXPECT_EQ(w->viewer->bufLen, 320u);
 }
 
 // The names of the files this process holds open.
