@@ -255,7 +255,7 @@ TEST_F(PageScreens, EachLabelLightsForTheControlItIsNamedWith) {
     auto quoted = [](std::vector<std::string> texts) {
         std::sort(texts.begin(), texts.end());
         std::string all;
-        for (const std::string& t : texts) all += "\"" + t + "\" ";
+        for (const std::string& t : texts) all += (all.empty() ? "\"" : ", \"") + t + "\"";
         return all.empty() ? std::string("none") : all;
     };
     for (std::size_t p = 0; p < pageLayouts().size(); ++p) {
