@@ -8,6 +8,7 @@
 // the text of the screens as they are now (the attribute lines are kept).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -21,6 +22,7 @@
 #include "controls/clusters.h"
 #include "controls/notebook.h"
 #include "catalog_support.h"
+#include "page_support.h"
 #include "profile_support.h"
 #include "base/modified.h"
 #include "store/ini.h"
@@ -218,6 +220,76 @@ TEST_F(PageScreens, EveryRowOfTheTableIsOneViewOnItsPage) {
     }
     for (const auto& [control, pointer] : pointers)
         EXPECT_EQ(rowsOf[control], 1) << pointer.name << " is not made by one row of the table";
+}
+
+// The labels of the pages, written out by hand: the page (numbered as the
+// notebook numbers them), the label's text and the control it selects.
+struct LabelLink {
+    int page;
+    const char* text;
+    PageControl selects;
+};
+
+const LabelLink labelLinks[] = {
+    {1, "Scan symbolic links:", C::symlinksRadio},
+    {1, "Limit for mem. files:", C::limitMemFilesInput},
+    {1, "Mem. files max. si~z~e:", C::memFilesMaxSizeInput},
+    {1, "Temp ~p~ath:", C::tempPathInput},
+    {2, "kb", C::reportSizeInput},
+    {2, "Report create flag:", C::repCreateFlagInput},
+    {3, "Chown to", C::infectedChownInput},
+    {3, "Chmod to", C::infectedChmodInput},
+    {3, "Action with infected files:", C::infectedChecks},
+    {3, "Chown to", C::suspiciousChownInput},
+    {3, "Chmod to", C::suspiciousChmodInput},
+    {3, "Action with suspicious files:", C::suspiciousChecks},
+    {5, "To:", C::mailToInput},
+    {5, "CC:", C::mailCcInput},
+};
+
+// Every label of a page is named above, and while a control of the page
+// has the focus the labels named with it are lit and no other: a label
+// added without its line, or one that selects another control, fails here
+// by name.
+TEST_F(PageScreens, EachLabelLightsForTheControlItIsNamedWith) {
+    auto quoted = [](std::vector<std::string> texts) {
+        std::sort(texts.begin(), texts.end());
+        std::string all;
+        for (const std::string& t : texts) all += (all.empty() ? "\"" : ", \"") + t + "\"";
+        return all.empty() ? std::string("none") : all;
+    };
+    for (std::size_t p = 0; p < pageLayouts().size(); ++p) {
+        const int index = int(p) + 1;
+        const std::string where = "page " + pageName(pageLayouts()[p]);
+        notebook->focusTab(index);
+        TPanel* page = pageOf(p);
+        std::vector<TLabel*> labels;
+        TView* v = page->last;
+        do {
+            if (auto* label = dynamic_cast<TLabel*>(v)) labels.push_back(label);
+            v = v->next;
+        } while (v != page->last);
+        std::vector<std::string> onPage, named;
+        for (TLabel* label : labels) onPage.push_back(label->text);
+        for (const LabelLink& l : labelLinks)
+            if (l.page == index) named.push_back(l.text);
+        EXPECT_EQ(quoted(onPage), quoted(named)) << where << ": the labels on the page, and those named here";
+
+        for (int c = 0; c < pageControlCount; ++c) {
+            TView* control = pageControlView(PageControl(c));
+            if (!control || control->owner != page) continue;
+            control->focus();
+            ASSERT_TRUE(control->state & sfFocused) << controlName(PageControl(c));
+            std::vector<std::string> lit, expected;
+            for (TLabel* label : labels)
+                if (label->light) lit.push_back(label->text);
+            for (const LabelLink& l : labelLinks)
+                if (l.page == index && l.selects == PageControl(c)) expected.push_back(l.text);
+            EXPECT_EQ(quoted(lit), quoted(expected))
+                << where << ", " << controlName(PageControl(c)) << " has the focus: the labels lit, and those named "
+                << "with it here";
+        }
+    }
 }
 
 }  // namespace
