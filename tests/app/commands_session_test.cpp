@@ -315,7 +315,7 @@ TEST_F(Session, ViewLogOpensTheReportFileMovesToItsEndAndClosesWithEsc) {
     type("report.txt");
     term->keys({"Enter"});
     waitFor("report line 1");
-    EXPECT_FALSE(term->waitForText("THE LAST LINE", std::chrono::milliseconds(0)));
+    EXPECT_FALSE(showsText(term->screen(), "THE LAST LINE"));
     term->keys({"C-PageDown"});
     waitFor("THE LAST LINE");
     term->keys({"Escape"});
@@ -341,7 +341,7 @@ TEST_F(Session, AddFolderAddsAnExistingFolderAndRefusesAMissingOne) {
     waitFor("doun't exist");
     term->keys({"Enter"});
     waitGone("doun't exist");
-    EXPECT_FALSE(term->waitForText(box.root + "/missing", std::chrono::milliseconds(0)));
+    EXPECT_FALSE(showsText(term->screen(), box.root + "/missing"));
     EXPECT_TRUE(exitAsks());  // the added folder is a change
     EXPECT_EQ(term->exitStatus(), 0);
 }
@@ -353,7 +353,7 @@ TEST_F(Session, PropertyWithAnEmptyLocationListSaysThereIsNothingSelected) {
     waitFor("I can't find selected objects.");
     term->keys({"Enter"});
     waitGone("I can't find selected objects.");
-    EXPECT_FALSE(term->waitForText("Property for", std::chrono::milliseconds(0)));
+    EXPECT_FALSE(showsText(term->screen(), "Property for"));
     EXPECT_FALSE(exitAsks());
     EXPECT_EQ(term->exitStatus(), 0);
 }

@@ -87,7 +87,7 @@ protected:
         std::size_t cut = expected.find("--\n");
         std::string attrs = cut == std::string::npos ? "" : expected.substr(cut + 3);
         std::string actual = notebookText() + "--\n" + attrs;
-        EXPECT_EQ(actual, expectedFixture(path, actual)) << term->screenText();
+        EXPECT_TRUE(matchesFixture(path, actual)) << term->screenText();
         int checked = checkAttrs(attrs, "attr");
         // "tabbed" lines hold once Tab has moved the focus from the page's
         // tab title to its first control.

@@ -79,11 +79,11 @@ TEST_F(PropertyDialog, FrameTitlePagesAndButtonRowAt80x25) {
     std::string objects, actions, options;
     run(objectList, "/home", {},
         [&](TProperty&) { objects = withoutClock(screenPicture(*term, TRect(0, 0, 80, 25))); });
-    EXPECT_EQ(objects, expectedFixture("app/fixtures/property_objects.txt", objects));
+    EXPECT_TRUE(matchesFixture("app/fixtures/property_objects.txt", objects));
     run(objectList, "/home", {kbAltT}, [&](TProperty&) { actions = screenPicture(*term, TRect(2, 2, 78, 20)); });
-    EXPECT_EQ(actions, expectedFixture("app/fixtures/property_actions.txt", actions));
+    EXPECT_TRUE(matchesFixture("app/fixtures/property_actions.txt", actions));
     run(objectList, "/home", {kbAltO}, [&](TProperty&) { options = screenPicture(*term, TRect(2, 2, 78, 20)); });
-    EXPECT_EQ(options, expectedFixture("app/fixtures/property_options.txt", options));
+    EXPECT_TRUE(matchesFixture("app/fixtures/property_options.txt", options));
 }
 
 // While the terminal is 60 x 18 the dialog keeps its size and shows the part

@@ -53,7 +53,7 @@ TEST_F(ShowingDialog, OpensAt80x25WithEveryMarkButCleanObjectsAndTheFocusOnAccep
     std::string picture;
     term->pushCommand(cmShowing);
     runHeadless(*app, [&] { picture = screenPicture(*term, TRect(10, 4, 52, 23)); });
-    EXPECT_EQ(picture, expectedFixture("app/fixtures/showing.txt", picture));
+    EXPECT_TRUE(matchesFixture("app/fixtures/showing.txt", picture));
 }
 
 // First opened while the terminal is small, the dialog has the size it has

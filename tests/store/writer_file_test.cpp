@@ -70,7 +70,7 @@ TEST(PrfRoundtrip, WritesTheDocumentedBytes) {
         writeFile(out, "an older file that is replaced");
         ASSERT_EQ(roundtrip(c.inPlace ? "--in-place " + in : in + " " + out), 0) << c.what;
         std::string written = readFile(c.inPlace ? in : out);
-        EXPECT_EQ(written, expectedFixture(writerFixtures + c.expected, written)) << c.what;
+        EXPECT_TRUE(matchesFixture(writerFixtures + c.expected, written)) << c.what;
         EXPECT_EQ(listFolder(dir.path).size(), c.inPlace ? 2u : 2u) << c.what << ": no stray file";
     }
 }

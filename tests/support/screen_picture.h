@@ -10,5 +10,5 @@
 #include "tv/headless.h"
 
 // The rectangle's picture in the fixture form, to compare with a fixture:
-//     EXPECT_EQ(picture, expectedFixture("app/fixtures/showing.txt", picture));
+//     EXPECT_TRUE(matchesFixture("app/fixtures/showing.txt", picture));
 std::string screenPicture(const THeadlessTerminal& term, const TRect& r);

@@ -1,5 +1,7 @@
 #include "tests/support/tmux_session.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,6 +48,24 @@ bool ended(const std::string& pid) {
     return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z';
 }
 
+// Polls every 20 ms until ok holds; false once the timeout has passed.
+bool pollUntil(const std::function<bool()>& ok, std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (ok()) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// The rows as they show, each after its number (from 0, as line() counts).
+std::string numberedRows(const std::vector<std::string>& rows) {
+    std::string text;
+    for (std::size_t n = 0; n < rows.size(); ++n)
+        text += (n < 10 ? " " : "") + std::to_string(n) + "|" + rows[n] + "\n";
+    return text;
+}
+
 }  // namespace
 
 std::string shellQuoted(const std::string& s) {
@@ -67,7 +87,7 @@ TmuxSession::~TmuxSession() {
     // shell its history), so the folders are removed once it has ended.
     std::string pid = pane("#{pane_pid}");
     tmux({"kill-server"});
-    if (!pid.empty()) waitFor([&] { return ended(pid); }, std::chrono::seconds(10));
+    if (!pid.empty()) pollUntil([&] { return ended(pid); }, std::chrono::seconds(10));
 }
 
 int TmuxSession::call(const std::vector<std::string>& args, std::string* output) {
@@ -133,31 +153,36 @@ std::string TmuxSession::pane(const std::string& format) {
     return value;
 }
 
+bool TmuxSession::wait(const std::string& what, const std::function<bool()>& ok, std::chrono::milliseconds timeout) {
+    if (waitRanOut_ || ::testing::Test::HasFatalFailure()) return false;
+    if (pollUntil(ok, timeout)) return true;
+    waitRanOut_ = true;
+    const std::string message = "the wait for " + what + " ran out after " + std::to_string(timeout.count()) +
+                                " ms; the screen, row by row:\n" + numberedRows(screen());
+    [&] { FAIL() << message; }();
+    return false;
+}
+
 bool TmuxSession::waitFor(const std::function<bool()>& ok, std::chrono::milliseconds timeout) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        if (ok()) return true;
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    return wait("a check", ok, timeout);
 }
 
 bool TmuxSession::waitUntil(const std::function<bool(const std::vector<std::string>&)>& check,
                             std::chrono::milliseconds timeout) {
-    return waitFor([&] { return check(screen()); }, timeout);
+    return wait("a check of the screen", [&] { return check(screen()); }, timeout);
 }
 
 bool TmuxSession::waitForText(const std::string& text, std::chrono::milliseconds timeout) {
-    return waitUntil(
-        [&](const std::vector<std::string>& rows) {
-            for (const auto& row : rows)
-                if (row.find(text) != std::string::npos) return true;
-            return false;
-        },
-        timeout);
+    return wait("the text \"" + text + "\"",
+                [&] {
+                    for (const auto& row : screen())
+                        if (row.find(text) != std::string::npos) return true;
+                    return false;
+                },
+                timeout);
 }
 
 bool TmuxSession::waitFile(const std::string& name, std::chrono::milliseconds timeout) {
     std::string path = dir() + "/" + name;
-    return waitFor([&] { return !filetest::readFile(path).empty(); }, timeout);
+    return wait("the file " + name, [&] { return !filetest::readFile(path).empty(); }, timeout);
 }

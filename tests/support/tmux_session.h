@@ -52,6 +52,10 @@ public:
 
     // Polls until ok holds; false after the timeout. The bounds are generous
     // for a slow, loaded machine: a poll returns as soon as its check holds.
+    // A wait that runs out is a fatal failure of the running test that shows
+    // the screen row by row; from then on, and after any other fatal failure
+    // of the test, every wait returns false at once, so a test whose screen
+    // never comes fails after one bound instead of one per wait.
     bool waitFor(const std::function<bool()>& ok, std::chrono::milliseconds timeout = std::chrono::seconds(30));
     // Polls the screen's rows until check holds.
     bool waitUntil(const std::function<bool(const std::vector<std::string>&)>& check,
@@ -62,7 +66,10 @@ public:
     bool waitFile(const std::string& name, std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
 private:
+    // The waits' one loop; what names the awaited thing in the failure.
+    bool wait(const std::string& what, const std::function<bool()>& ok, std::chrono::milliseconds timeout);
     int call(const std::vector<std::string>& args, std::string* output);
     filetest::TempDir dir_;
     std::string socket_;
+    bool waitRanOut_ = false;
 };
