@@ -257,28 +257,30 @@ ushort TGroup::dataSize() {
     return total;
 }
 
-void TGroup::getData(void* rec) {
+namespace {
+
+// Hands each subview, from the first inserted on, its part of a data record:
+// the parts follow one another in that order, each dataSize bytes long.
+template <class Part>
+void forEachDataPart(TView* last, void* rec, Part part) {
+    if (!last) return;
     size_t i = 0;
-    if (last) {
-        TView* v = last;
-        do {
-            v->getData(static_cast<char*>(rec) + i);
-            i += v->dataSize();
-            v = v->prev();
-        } while (v != last);
-    }
+    TView* v = last;
+    do {
+        part(v, static_cast<char*>(rec) + i);
+        i += v->dataSize();
+        v = v->prev();
+    } while (v != last);
+}
+
+}  // namespace
+
+void TGroup::getData(void* rec) {
+    forEachDataPart(last, rec, [](TView* v, void* part) { v->getData(part); });
 }
 
 void TGroup::setData(void* rec) {
-    size_t i = 0;
-    if (last) {
-        TView* v = last;
-        do {
-            v->setData(static_cast<char*>(rec) + i);
-            i += v->dataSize();
-            v = v->prev();
-        } while (v != last);
-    }
+    forEachDataPart(last, rec, [](TView* v, void* part) { v->setData(part); });
 }
 
 void TGroup::draw() {

@@ -19,12 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool showsText(const std::vector<std::string>& rows, const std::string& text) {
-    for (const auto& r : rows)
-        if (r.find(text) != std::string::npos) return true;
-    return false;
-}
-
 // What the writer makes of the profile in file, read afresh and then
 // changed: a new file (fresh) or file itself rewritten.
 std::string expectedProfile(const std::string& file, const std::function<void()>& change, bool fresh) {

@@ -68,6 +68,12 @@ std::string numberedRows(const std::vector<std::string>& rows) {
 
 }  // namespace
 
+bool showsText(const std::vector<std::string>& rows, const std::string& text) {
+    for (const auto& row : rows)
+        if (row.find(text) != std::string::npos) return true;
+    return false;
+}
+
 std::string shellQuoted(const std::string& s) {
     std::string r = "'";
     for (char c : s) r += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -173,13 +179,7 @@ bool TmuxSession::waitUntil(const std::function<bool(const std::vector<std::stri
 }
 
 bool TmuxSession::waitForText(const std::string& text, std::chrono::milliseconds timeout) {
-    return wait("the text \"" + text + "\"",
-                [&] {
-                    for (const auto& row : screen())
-                        if (row.find(text) != std::string::npos) return true;
-                    return false;
-                },
-                timeout);
+    return wait("the text \"" + text + "\"", [&] { return showsText(screen(), text); }, timeout);
 }
 
 bool TmuxSession::waitFile(const std::string& name, std::chrono::milliseconds timeout) {

@@ -13,6 +13,9 @@
 // Single quotes for sh.
 std::string shellQuoted(const std::string& s);
 
+// Whether a row of a screen holds the text.
+bool showsText(const std::vector<std::string>& rows, const std::string& text);
+
 class TmuxSession {
 public:
     // Whether tmux can be run here.
