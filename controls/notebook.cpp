@@ -278,6 +278,13 @@ void TPanel::draw() {
 }
 
 void TPanel::handleEvent(TEvent& event) {
+    // The tab's own Alt key does nothing inside its page, wherever the focus
+    // is: the title takes it before any control of the page could, so an
+    // item sharing the letter is not pressed by it.
+    if (event.what == evKeyDown && titleView && titleView->takesOwnAltKey(event)) {
+        clearEvent(event);
+        return;
+    }
     TGroup::handleEvent(event);
     if (event.what == evKeyDown) {
         switch (event.keyDown.keyCode) {
@@ -340,6 +347,10 @@ void TPanelTitle::draw() {
     const size_t room = size_t(nb->size.x - col);
     writeCStrN(size_t(nb->size.x) + size_t(col), text.c_str(), pair, cstrReadFor(text.c_str(), room),
                groupCells(nb));
+}
+
+bool TPanelTitle::takesOwnAltKey(const TEvent& event) const {
+    return hotKeyMatches(event, hotKey(text.c_str()), False);
 }
 
 void TPanelTitle::handleEvent(TEvent& event) {

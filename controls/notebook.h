@@ -84,7 +84,8 @@ public:
 
 // The caption of a page's tab: the title with its hot key highlighted,
 // drawn in the notebook's buffer on the tab. It is the page's first view, so
-// the focus can rest on the tab; inside its page its own hot key does nothing.
+// the focus can rest on the tab; inside its page its own hot key does nothing,
+// wherever the focus is on the page.
 class TPanelTitle : public TView {
 public:
     TPanelTitle(const TRect& bounds, const char* title);
@@ -94,6 +95,9 @@ public:
     TPalette& getPalette() const override;
     // Copies the title (at most its whole text) into dest; empty without one.
     virtual void getText(char* dest);
+    // Whether the key is Alt with the title's hot letter, which the page
+    // hands to the title before its controls see the key.
+    bool takesOwnAltKey(const TEvent& event) const;
 
     mutable TPalette palette;
     std::string text;  // the title, cut to the view's width ("~" counted)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,12 @@
 #include "controls/viewer.h"
 #include "app/pages.h"
 #include "controls/clusters.h"
+#include "controls/listviews.h"
 #include "controls/notebook.h"
+#include "app/property.h"
+#include "base/modified.h"
 #include "tests/support/screen_picture.h"
+#include "tv/util.h"
 #include "tv/headless.h"
 #include "tv/screen.h"
 
@@ -139,6 +144,158 @@ TEST_F(FocusScreen, AListsHotKeyAfterComingBackToItsPageGivesItTheKeys) {
     EXPECT_EQ(notebook->sel, 1);
     EXPECT_EQ(symlinksRadio->sel, 2);
     EXPECT_EQ(symlinksRadio->value, 2);
+}
+
+// What a page's own Alt key must leave as it was: the screen (text and
+// attributes, the clock's columns left out), the cursor, the data of every
+// control of every page of the notebook, the places with their marks and
+// the unsaved flag.
+struct PageState {
+    std::string text;
+    std::vector<std::vector<uchar>> attrs;
+    TPoint cursor{-1, -1};
+    std::vector<std::string> data;
+    std::vector<std::string> places;
+    int modified = 0;
+    // What differs from o, as text; empty when nothing does.
+    std::string differences(const PageState& o) const {
+        std::string d;
+        std::vector<std::string> rows = lines(text), otherRows = lines(o.text);
+        for (size_t y = 0; y < rows.size() && y < otherRows.size(); ++y)
+            if (rows[y] != otherRows[y] || attrs[y] != o.attrs[y])
+                d += "row " + std::to_string(y) + ": \"" + rows[y] + "\" -> \"" + otherRows[y] + "\"" +
+                     (attrs[y] != o.attrs[y] ? " (attributes differ)" : "") + "\n";
+        if (cursor != o.cursor) d += "the cursor moved\n";
+        if (data != o.data) d += "a control's data changed\n";
+        if (places != o.places) d += "the places changed\n";
+        if (modified != o.modified) d += "the unsaved flag changed\n";
+        return d;
+    }
+    static std::vector<std::string> lines(const std::string& t) {
+        std::vector<std::string> out;
+        for (size_t at = 0, end; (end = t.find('\n', at)) != std::string::npos; at = end + 1)
+            out.push_back(t.substr(at, end - at));
+        return out;
+    }
+};
+
+PageState pageState(THeadlessTerminal& term, TNotebook& book) {
+    TScreen::flush();
+    PageState s;
+    for (int y = 0; y < term.rows(); ++y) {
+        std::string row = term.rowText(y);
+        std::vector<uchar> attrs = term.rowAttrs(y);
+        if (y == 0 && row.size() >= 79) {
+            row.replace(71, 8, 8, ' ');
+            std::fill(attrs.begin() + 71, attrs.begin() + 79, 0);
+        }
+        s.text += row + "\n";
+        s.attrs.push_back(attrs);
+    }
+    s.cursor = term.cursorVisible() ? term.cursorPos() : TPoint{-1, -1};
+    for (int p = 0; p < book.count; ++p)
+        for (TView* v = book.pages[p].page->first(); v; v = v->nextView()) {
+            std::string bytes(v->dataSize(), '\0');
+            if (!bytes.empty()) v->getData(&bytes[0]);
+            s.data.push_back(bytes);
+        }
+    for (ObjectRecord* r = objectList; r; r = r->next)
+        for (ObjectName* n = r->firstName; n; n = n->next) s.places.push_back(std::to_string(n->kind) + n->name);
+    s.modified = settingsModified;
+    return s;
+}
+
+// A view of a page, for the failure messages.
+std::string viewName(TPanel& page, TView* v) {
+    if (v == page.titleView) return "its title";
+    std::string what;
+    if (auto* list = dynamic_cast<TClusterList*>(v))
+        what = std::string(dynamic_cast<TCheckBox*>(v) ? "check boxes" : "radio buttons") + " \"" +
+               (list->count ? list->items[0].text : std::string()) + "\"...";
+    else if (auto* button = dynamic_cast<TButton*>(v))
+        what = std::string("button \"") + (button->title ? button->title : "") + "\"";
+    else if (dynamic_cast<TInputLine*>(v))
+        what = "an input line";
+    else if (dynamic_cast<TListViews*>(v))
+        what = "the location list";
+    else
+        what = "a view";
+    int index = 0;  // in the order the page inserted its views, the title 0
+    for (TView* p = v->nextView(); p; p = p->nextView()) ++index;
+    return what + " (view " + std::to_string(index) + ")";
+}
+
+// Runs the modal loop (run) and, each time the queued input is used up, the
+// next step, which may queue more; once the steps are done, modal ends.
+void runSteps(THeadlessTerminal& term, TView* modal, const std::function<void()>& run,
+              std::vector<std::function<void()>> steps) {
+    size_t next = 0;
+    auto saved = term.onDrained;
+    term.onDrained = [&] {
+        while (next < steps.size()) {
+            steps[next++]();
+            if (term.pendingInput()) return;
+        }
+        modal->endModal(cmCancel);
+    };
+    run();
+    term.onDrained = saved;
+}
+
+// With the focus on any view of a page, the title or a control, Alt with
+// the page's own tab letter does nothing at all; on the notebook's six
+// pages and the property dialog's three. Alt with another tab's letter still
+// turns the page.
+TEST_F(FocusScreen, APagesOwnAltKeyDoesNothingWhereverTheFocusIsOnThePage) {
+    auto check = [&](TNotebook& book, TView* modal, const std::function<void(const std::function<void()>&)>& run,
+                     const char* where) {
+        for (int p = 0; p < book.count; ++p) {
+            TPanel& page = *book.pages[p].page;
+            const ushort own = getAltCode(hotKey(page.titleView->text.c_str()));
+            ASSERT_NE(own, 0) << page.titleView->text;
+            std::vector<TView*> targets;  // the title first, then the controls in their Tab order
+            for (TView* v = page.first(); v; v = v->nextView())
+                if (v->options & ofSelectable) targets.insert(targets.begin(), v);
+            for (TView* v : targets) {
+                SCOPED_TRACE(std::string(where) + ", page \"" + page.titleView->text + "\", focus on " +
+                             viewName(page, v));
+                PageState before, after;
+                run([&] {
+                    runSteps(*term, modal, [&] { modal == app ? app->run() : void(app->execView(modal)); },
+                             {[&] {
+                                  book.focusTab(p);
+                                  v->select();
+                              },
+                              [&] {
+                                  before = pageState(*term, book);
+                                  term->pushKey(own);
+                              },
+                              [&] { after = pageState(*term, book); }});
+                });
+                EXPECT_EQ(book.sel, p);
+                EXPECT_EQ(before.differences(after), "");
+            }
+            // The next tab's letter still turns the page.
+            const int other = (p + 1) % book.count;
+            run([&] {
+                runSteps(*term, modal, [&] { modal == app ? app->run() : void(app->execView(modal)); },
+                         {[&] {
+                              book.focusTab(p);
+                              term->pushKey(getAltCode(hotKey(book.pages[other].page->titleView->text.c_str())));
+                          }});
+            });
+            EXPECT_EQ(book.sel, other) << where << ", from page " << p;
+        }
+    };
+    settingsModified = 0;
+    check(*notebook, app, [](const std::function<void()>& f) { f(); }, "notebook");
+
+    currentObject = objectList;
+    TProperty* dialog = new TProperty(app, TRect(1, 1, 79, 24), nullptr);
+    dialog->setTitle("/home");
+    dialog->setRecordData(objectList);
+    check(*dialog->propertyNotebook, dialog, [](const std::function<void()>& f) { f(); }, "property dialog");
+    TObject::destroy(dialog);
 }
 
 // With the log window open, F6 brings the notebook to the front with the
