@@ -72,9 +72,16 @@ void loadStartProfile() {
 
 }  // namespace
 
+ushort showErrorBox(const std::string& message) {
+    const size_t lineEnd = message.find('\n');
+    const bool lines = lineEnd != std::string::npos && lineEnd + 1 < message.size();
+    return lines ? messageBoxLines(message.c_str(), mfError | mfOKButton)
+                 : messageBox(message.c_str(), mfError | mfOKButton);
+}
+
 TRUX32TVPrg::TRUX32TVPrg(const char* switchString, const char* objectString)
     : TProgInit(&TRUX32TVPrg::initStatusLine, &TRUX32TVPrg::initMenuBar, &TRUX32TVPrg::initDeskTop) {
-    setErrorBoxSink([](const std::string& message) { return int(messageBox(message.c_str(), mfError | mfOKButton)); });
+    setErrorBoxSink([](const std::string& message) { return int(showErrorBox(message)); });
 
     getPalette() = TPalette(cpApplication, cpApplicationSize);
     deskTop->setState(sfVisible, False);

@@ -3,6 +3,8 @@
 // but the application itself.
 #pragma once
 
+#include <string>
+
 #include "tv/program.h"
 
 class TClockView;
@@ -11,6 +13,12 @@ class TMenuBar;
 
 // The About dialog, made on first use and kept.
 extern TDialog* aboutDialog;
+
+// What errorBox shows while the application runs: the message in the
+// framework's error box; a message of several lines (a line break before
+// its end, as boxText lays it out) in an error box fitted to its lines. The
+// box's answer.
+ushort showErrorBox(const std::string& message);
 
 // The application colour palette (63 entries).
 extern const char cpApplication[];

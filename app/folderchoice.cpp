@@ -17,8 +17,8 @@ bool folderExistsOrSay(const std::string& folder) {
 
 bool placeKeptOrSay(const std::string& place) {
     if (placeFitsNamesList(place)) return true;
-    const char* why = tr("Object %s contains \";\" or a space and cannot be kept in a profile\n");
-    errorBox(1, "%s", fillIn(why, "%s", place).c_str());
+    const char* why = tr("This place cannot be kept in a profile: it holds \";\" or a space.");
+    errorBox(1, "%s", boxText(why, {fillIn(tr("Place: %s"), "%s", place)}).c_str());
     return false;
 }
 

@@ -13,8 +13,7 @@ class TGroup;
 bool folderExistsOrSay(const std::string& folder);
 
 // Whether place can be kept in a profile (placeFitsNamesList); when not,
-// an error box names it and says why ("Object %s contains \";\" or a space
-// and cannot be kept in a profile\n", translated).
+// an error box says why and then names it.
 bool placeKeptOrSay(const std::string& place);
 
 // Runs dialog in owner with startDir as its text. The folder as typed;

@@ -33,6 +33,48 @@ int errorBox(int flags, const char* format, ...) {
     return 0;
 }
 
+std::string shortenedInMiddle(const std::string& text, size_t width) {
+    static const std::string gap = "...";
+    if (text.size() <= width) return text;
+    if (width <= gap.size()) return text.substr(0, width);
+    const size_t kept = width - gap.size(), head = kept / 2;
+    return text.substr(0, head) + gap + text.substr(text.size() - (kept - head));
+}
+
+std::string boxText(const std::string& why, const std::vector<std::string>& named) {
+    std::string text, line;
+    size_t at = 0;
+    while (at < why.size()) {
+        // The next word and the blanks before it; a line break in why ends a line.
+        size_t start = why.find_first_not_of(' ', at);
+        if (start == std::string::npos) break;
+        if (why[start] == '\n') {
+            text += line + "\n";
+            line.clear();
+            at = start + 1;
+            continue;
+        }
+        size_t end = why.find_first_of(" \n", start);
+        if (end == std::string::npos) end = why.size();
+        std::string word = why.substr(start, end - start);
+        if (!line.empty() && line.size() + 1 + word.size() > boxTextWidth) {
+            text += line + "\n";
+            line.clear();
+        }
+        // A word longer than a line is cut into lines.
+        while (word.size() > boxTextWidth) {
+            text += word.substr(0, boxTextWidth) + "\n";
+            word.erase(0, boxTextWidth);
+        }
+        line += (line.empty() ? "" : " ") + word;
+        at = end;
+    }
+    text += line;
+    if (named.size()) text += "\n";
+    for (const std::string& n : named) text += "\n" + shortenedInMiddle(n, boxTextWidth);
+    return text;
+}
+
 void getSettingsData() {
     if (settingsHook()) settingsHook()();
 }

@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <functional>
 #include <string>
+#include <vector>
 
 // Formats the message printf-style, cut at 511 characters. When bit 0 of
 // flags is set the message is shown through the installed sink and the
@@ -20,6 +21,19 @@ int errorBox(int flags, const char* format, ...) __attribute__((format(printf, 2
 // The text of a program-constant format and its arguments, cut at 511
 // characters as every message of the store is; empty when it cannot be formed.
 std::string formatMessage(const char* format, va_list args);
+
+// The boxes of the program's own that refuse something say first what was
+// not done and why, then the things they concern, one a line ("File:
+// defUnix.prf"), so that a long path never hides the reason. boxText lays
+// such a message out in lines of at most boxTextWidth columns: why, wrapped
+// between words, an empty line, then each named line shortened in its
+// middle. The front end shows a message of several lines in a box fitted to
+// them, which at 80 x 25 shows all of it.
+constexpr size_t boxTextWidth = 70;
+std::string boxText(const std::string& why, const std::vector<std::string>& named);
+// text when it fits width, else its start and end with "..." between them,
+// width characters in all.
+std::string shortenedInMiddle(const std::string& text, size_t width);
 
 // Moves the values of the settings pages into ProfileSettings.
 void getSettingsData();

@@ -45,16 +45,18 @@ std::string workingFolder() {
     return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
 }
 
-// The box of a save that would make a file the reader does not read.
+// Why a save that would make a file the reader does not read writes nothing.
 constexpr const char unreadableText[] =
-    "File %s in %s is not saved: a profile holding both \"[Location]\" and \"[Actions]\" cannot be read";
+    "The profile is not saved: a profile holding both \"[Location]\" and \"[Actions]\" cannot be read.";
 
 int failed(int result, const std::string& name) {
     std::string cwd = workingFolder();
     if (result == 4)
         errorBox(1, "Cannot open or create file %s in %s", name.c_str(), cwd.c_str());
     else if (result == 16)
-        errorBox(1, "%s", fillIn(tr(unreadableText), "%s", {name, cwd}).c_str());
+        errorBox(1, "%s",
+                 boxText(tr(unreadableText), {fillIn(tr("File: %s"), "%s", name), fillIn(tr("Folder: %s"), "%s", cwd)})
+                     .c_str());
     else
         errorBox(1, "Cannot write file %s in %s", name.c_str(), cwd.c_str());
     return result;

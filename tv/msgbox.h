@@ -17,3 +17,8 @@ constexpr ushort mfOKCancel = mfOKButton | mfCancelButton;
 ushort messageBox(const char* msg, ushort aOptions);
 // The same in the box r (desktop coordinates).
 ushort messageBoxRect(const TRect& r, const char* msg, ushort aOptions);
+// The same for a text of several lines ("\n" between them): each line on a
+// row of its own, in a box fitted to them, centred on the desktop: wide
+// enough for the longest line and high enough for all of them (at least
+// 40 x 9, at most the desktop). A line the box cannot hold is cut.
+ushort messageBoxLines(const char* msg, ushort aOptions);

@@ -46,8 +46,9 @@ TEST(MessageCatalogue, UsageTextComesFromTheCatalogue) {
 }
 
 TEST(MessageCatalogue, APlaceAProfileCannotKeepIsSaidInTheCataloguesWordsNeverUsedAsAFormat) {
-    TestCatalogue cat({{std::string("Object %s contains \";\" or a space and cannot be kept in a profile\n"),
-                        std::string("Xx %s %n%d xx\n")}});
+    TestCatalogue cat({{std::string("This place cannot be kept in a profile: it holds \";\" or a space."),
+                        std::string("Xx %n%d xx")},
+                       {std::string("Place: %s"), std::string("Xx: %s %n")}});
     ASSERT_FALSE(cat.dir.empty());
     selectTestLanguage();
     setUpMessageCatalogue(cat.dir.c_str());
@@ -59,7 +60,7 @@ TEST(MessageCatalogue, APlaceAProfileCannotKeepIsSaidInTheCataloguesWordsNeverUs
     EXPECT_FALSE(placeKeptOrSay("/a b%s"));
     EXPECT_TRUE(placeKeptOrSay("/a/b"));
     setErrorBoxSink(nullptr);
-    EXPECT_EQ(boxes, std::vector<std::string>{"Xx /a b%s %n%d xx\n"});
+    EXPECT_EQ(boxes, std::vector<std::string>{"Xx %n%d xx\n\nXx: /a b%s %n"});
 }
 
 TEST(MessageCatalogue, WithoutSetUpTextsStayEnglish) {

@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "app/commands.h"
 #include "app/pages.h"
 #include "app/property.h"
+#include "app/transfer.h"
 #include "app/windowcmds.h"
 #include "base/hooks.h"
 #include "base/modified.h"
@@ -226,7 +229,7 @@ TEST_F(FileCommands, PropertySaveAsAddsTheFolderWithTheDialogsSettings) {
 
 // What the box says of a place that a profile cannot keep.
 std::string notKept(const std::string& place) {
-    return "Object " + place + " contains \";\" or a space and cannot be kept in a profile\n";
+    return boxText("This place cannot be kept in a profile: it holds \";\" or a space.", {"Place: " + place});
 }
 
 TEST_F(FileCommands, AFolderAProfileCannotKeepIsRefusedByAddFolderAndPropertySaveAs) {
@@ -302,6 +305,85 @@ TEST_F(FileCommands, TheAddButtonsAppendABlankAndTheTypedFolderAndTheDialogStays
     EXPECT_EQ(mask, "*.txt *.cmd /var/x");
     EXPECT_EQ(objectList->ExcludeDir, " /not/checked");  // Accept stored them
     EXPECT_EQ(objectList->ExcludeMask, "*.txt *.cmd /var/x");
+}
+
+// The lines of a message, as "\n" separates them.
+std::vector<std::string> messageLines(const std::string& message) {
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; at <= message.size(); at = end + 1) {
+        end = std::min(message.find('\n', at), message.size());
+        lines.push_back(message.substr(at, end - at));
+    }
+    return lines;
+}
+
+// From a start-up folder of 100 characters, the box of a save the scanner
+// could not read and the box of a place a profile cannot keep say first
+// what was refused and why, and show all of it at 80 x 25: every line of
+// the message stands whole on a row of the box, one under another.
+TEST_F(FileCommands, ARefusalBoxShowsWhyAndEveryNameWholeAt80x25FromAFolderOf100Characters) {
+    std::string folder = dir.path;
+    while (folder.size() < 100) {
+        folder += "/" + std::string(std::min<size_t>(20, 100 - folder.size() - 1), 'f');
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0) << folder;
+    }
+    ASSERT_EQ(folder.size(), 100u);
+    const std::string spaced = folder + "/with space";
+    ASSERT_EQ(::mkdir(spaced.c_str(), 0755), 0);
+    startDir = folder + "/";
+    WorkingFolder inFolder(folder);
+    setErrorBoxSink([this](const std::string& m) {
+        boxes.push_back(m);
+        return int(showErrorBox(m));
+    });
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        ushort command;
+        std::vector<std::string> input;
+        const char* starts;
+        std::string ends;
+    };
+    const Case cases[] = {
+        {"Save profile as default, both old section names typed as report files",
+         [] {
+             ProfileSettings.ReportFileName = "[Location]";
+             ProfileSettings.UserReportName = "[Actions]";
+             setSettingsData();
+             DefaultProfile = "defUnix.prf";
+         },
+         cmSaveDefault, {}, "The profile is not saved: ", folder.substr(folder.size() - 20)},
+        {"Add folder, a folder with a space", [] {}, cmAddFolder, {spaced, "\n"},
+         "This place cannot be kept in a profile: ", "/with space"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        boxes.clear();
+        std::string screen;
+        std::vector<std::string> rows;
+        run(c.command, c.input, [&] {
+            screen = term->screenText();
+            for (int y = 0; y < 25; ++y) rows.push_back(term->rowText(y));
+        });
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].rfind(c.starts, 0), 0u) << boxes[0];
+        const std::vector<std::string> lines = messageLines(boxes[0]);
+        // The first line's row and column, then each line under it.
+        size_t column = std::string::npos;
+        int row = 0;
+        for (; row < 25 && column == std::string::npos; ++row) column = rows[size_t(row)].find(lines[0]);
+        ASSERT_NE(column, std::string::npos) << screen;
+        for (size_t i = 1; i < lines.size(); ++i, ++row)
+            EXPECT_EQ(row < 25 ? rows[size_t(row)].substr(column, lines[i].size()) : "", lines[i]) << screen;
+        // The last line ends as the folder or the place does, the file's
+        // name on the line before a folder.
+        EXPECT_EQ(lines.back().substr(lines.back().size() - c.ends.size()), c.ends);
+        if (c.command == cmSaveDefault) {
+            EXPECT_EQ(lines[lines.size() - 2], "File: defUnix.prf");
+        }
+    }
+    EXPECT_EQ(settingsModified, 1);
 }
 
 }  // namespace

@@ -108,7 +108,8 @@ TEST_F(ProfileCommands, ASaveTheScannerCouldNotReadWritesNothingAndTheChangesSta
     EXPECT_EQ(saveDefaultProfile(), 16);
     EXPECT_EQ(readFile(DefaultProfile), old);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].rfind("File " + DefaultProfile + " in ", 0), 0u) << boxes[0];
+    EXPECT_EQ(boxes[0].rfind("The profile is not saved: ", 0), 0u) << boxes[0];
+    EXPECT_NE(boxes[0].find("\nFile: " + DefaultProfile + "\n"), std::string::npos) << boxes[0];
     EXPECT_EQ(settingsModified, 1);
 
     scanProfilePath = dir / "scan.prf";

@@ -59,7 +59,8 @@ TEST_F(ProgramScreen, FirstScreenShowsMenusAndClockAndAltXQuitsWithZero) {
 
 TEST_F(ProgramScreen, APlaceAProfileCannotKeepIsLeftOutAndSaidOnceTheScreenIsUp) {
     start("/srv/kept '/data/with space'");
-    EXPECT_TRUE(term->waitForText("Object /data/with space contains")) << term->screenText();
+    EXPECT_TRUE(term->waitForText("Place: /data/with space")) << term->screenText();
+    EXPECT_TRUE(term->waitForText("This place cannot be kept in a profile")) << term->screenText();
     EXPECT_NE(menuLine().find("File"), std::string::npos);  // the box stands on the screen
     term->keys({"Enter"});
     EXPECT_TRUE(term->waitUntil([](const std::vector<std::string>& rows) {

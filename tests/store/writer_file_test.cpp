@@ -492,9 +492,9 @@ TEST(SaveProfile, ATextTheReaderWouldNotReadIsNotWritten) {
         EXPECT_EQ(c.save(path.c_str()), 16) << c.what;
         EXPECT_EQ(readFile(path), c.file) << c.what;
         EXPECT_EQ(listFolder(dir.path), std::vector<std::string>{"p.prf"}) << c.what;
-        EXPECT_EQ(r.shown, std::vector<std::string>{"File " + path + " in " + cwd() +
-                                                    " is not saved: a profile holding both \"[Location]\" and "
-                                                    "\"[Actions]\" cannot be read"})
+        EXPECT_EQ(r.shown, std::vector<std::string>{boxText("The profile is not saved: a profile holding both "
+                                                            "\"[Location]\" and \"[Actions]\" cannot be read.",
+                                                            {"File: " + path, "Folder: " + cwd()})})
             << c.what;
     }
     // One of the two alone is read, and is saved.
