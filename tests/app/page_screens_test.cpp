@@ -125,15 +125,12 @@ protected:
     // The view of a row: the one on its page with the row's rectangle.
     static TView* viewOf(TPanel* page, const PageRow& row) {
         TView* found = nullptr;
-        TView* v = page->last;
-        do {
-            TRect r = v->getBounds();
-            if (r == row.bounds) {
+        for (TView* v : subviewsOf(page)) {
+            if (v->getBounds() == row.bounds) {
                 EXPECT_EQ(found, nullptr) << "two views in one place";
                 found = v;
             }
-            v = v->next;
-        } while (v != page->last);
+        }
         return found;
     }
 
@@ -185,13 +182,7 @@ TEST_F(PageScreens, EveryRowOfTheTableIsOneViewOnItsPage) {
     std::map<PageControl, int> rowsOf;
     for (std::size_t p = 0; p < pageLayouts().size(); ++p) {
         TPanel* page = pageOf(p);
-        int views = 0;
-        TView* v = page->last;
-        do {
-            ++views;
-            v = v->next;
-        } while (v != page->last);
-        EXPECT_EQ(views, int(pageLayouts()[p].rows.size()) + 1) << "page " << p + 1;
+        EXPECT_EQ(subviewsOf(page).size(), pageLayouts()[p].rows.size() + 1) << "page " << p + 1;
         for (const PageRow& row : pageLayouts()[p].rows) {
             const char* name = row.control == PageControl::count ? "" : pointers[row.control].name;
             SCOPED_TRACE("page " + std::to_string(p + 1) + ", row at " + std::to_string(row.bounds.a.x) + "," +
@@ -264,11 +255,8 @@ TEST_F(PageScreens, EachLabelLightsForTheControlItIsNamedWith) {
         notebook->focusTab(index);
         TPanel* page = pageOf(p);
         std::vector<TLabel*> labels;
-        TView* v = page->last;
-        do {
+        for (TView* v : subviewsOf(page))
             if (auto* label = dynamic_cast<TLabel*>(v)) labels.push_back(label);
-            v = v->next;
-        } while (v != page->last);
         std::vector<std::string> onPage, named;
         for (TLabel* label : labels) onPage.push_back(label->text);
         for (const LabelLink& l : labelLinks)

@@ -1,11 +1,15 @@
 // Names of the settings pages and their value controls, for the messages of
-// the tests that hold the pages' table to what each row must do.
+// the tests that hold the pages' table to what each row must do, and the
+// views a page or dialog holds.
 #pragma once
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/pages.h"
 #include "app/transfer.h"
+#include "tv/views.h"
 
 // The control's name, as its pointer is called ("none" for no control).
 inline const char* controlName(PageControl control) {
@@ -18,10 +22,26 @@ inline const char* controlName(PageControl control) {
     return i >= 0 && i < pageControlCount ? names[i] : "none";
 }
 
-// A page's title without its hot-key marks and blanks ("Options").
-inline std::string pageName(const PageLayout& page) {
+// A title without its hot-key marks and blanks (" ~O~ptions " gives "Options").
+inline std::string titleName(const char* title) {
     std::string name;
-    for (const char* c = page.title; *c; ++c)
+    for (const char* c = title; *c; ++c)
         if (*c != '~' && *c != ' ') name += *c;
     return name;
+}
+
+// A page's title without its hot-key marks and blanks ("Options").
+inline std::string pageName(const PageLayout& page) { return titleName(page.title); }
+
+// The views of a group in the order they were inserted (the back one first).
+inline std::vector<TView*> subviewsOf(TGroup* group) {
+    std::vector<TView*> views;
+    if (TView* v = group->first()) {
+        do {
+            views.push_back(v);
+            v = v->next;
+        } while (v != group->first());
+    }
+    std::reverse(views.begin(), views.end());
+    return views;
 }
