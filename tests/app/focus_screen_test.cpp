@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "commands_fixture.h"
+#include "page_support.h"
 #include "app/app.h"
 #include "app/commands.h"
 #include "app/windowcmds.h"
@@ -206,24 +207,7 @@ PageState pageState(THeadlessTerminal& term, TNotebook& book) {
 }
 
 // A view of a page, for the failure messages.
-std::string viewName(TPanel& page, TView* v) {
-    if (v == page.titleView) return "its title";
-    std::string what;
-    if (auto* list = dynamic_cast<TClusterList*>(v))
-        what = std::string(dynamic_cast<TCheckBox*>(v) ? "check boxes" : "radio buttons") + " \"" +
-               (list->count ? list->items[0].text : std::string()) + "\"...";
-    else if (auto* button = dynamic_cast<TButton*>(v))
-        what = std::string("button \"") + (button->title ? button->title : "") + "\"";
-    else if (dynamic_cast<TInputLine*>(v))
-        what = "an input line";
-    else if (dynamic_cast<TListViews*>(v))
-        what = "the location list";
-    else
-        what = "a view";
-    int index = 0;  // in the order the page inserted its views, the title 0
-    for (TView* p = v->nextView(); p; p = p->nextView()) ++index;
-    return what + " (view " + std::to_string(index) + ")";
-}
+std::string viewName(TPanel& page, TView* v) { return v == page.titleView ? "its title" : controlKind(v); }
 
 // Runs the modal loop (run) and, each time the queued input is used up, the
 // next step, which may queue more; once the steps are done, modal ends.
@@ -253,10 +237,9 @@ TEST_F(FocusScreen, APagesOwnAltKeyDoesNothingWhereverTheFocusIsOnThePage) {
             TPanel& page = *book.pages[p].page;
             const ushort own = getAltCode(hotKey(page.titleView->text.c_str()));
             ASSERT_NE(own, 0) << page.titleView->text;
-            std::vector<TView*> targets;  // the title first, then the controls in their Tab order
-            for (TView* v = page.first(); v; v = v->nextView())
-                if (v->options & ofSelectable) targets.insert(targets.begin(), v);
-            for (TView* v : targets) {
+            // The title first, then the controls in their Tab order.
+            for (TView* v : subviewsOf(&page)) {
+                if (!(v->options & ofSelectable)) continue;
                 SCOPED_TRACE(std::string(where) + ", page \"" + page.titleView->text + "\", focus on " +
                              viewName(page, v));
                 PageState before, after;

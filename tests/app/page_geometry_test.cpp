@@ -60,31 +60,6 @@ TRect freeArea(TGroup* group) {
     return group->getExtent();
 }
 
-// What a message calls a control: the name the page tests give a control of
-// the pages' table, else its class with its first item or its text; then
-// its place.
-std::string controlKind(TView* v) {
-    for (int c = 0; c < pageControlCount; ++c)
-        if (v == pageControlView(PageControl(c))) return controlName(PageControl(c));
-    if (v == locationList) return "locationList";
-    if (auto* list = dynamic_cast<TClusterList*>(v)) {
-        std::string kind = dynamic_cast<TCheckBox*>(v) ? "check boxes" : "radio buttons";
-        return kind + (list->count ? " \"" + list->items[0].text + "\"" : " without items");
-    }
-    if (auto* label = dynamic_cast<TLabel*>(v)) {
-        std::string kind = std::string("label \"") + label->text + "\"";
-        for (int c = 0; c < pageControlCount; ++c)
-            if (label->link && label->link == pageControlView(PageControl(c)))
-                kind += std::string(" of ") + controlName(PageControl(c));
-        return kind;
-    }
-    if (auto* button = dynamic_cast<TButton*>(v)) return std::string("button \"") + button->title + "\"";
-    if (dynamic_cast<TInputLine*>(v)) return "input line";
-    if (dynamic_cast<TScrollBar*>(v)) return "scroll bar";
-    if (dynamic_cast<TNotebook*>(v)) return "notebook";
-    return "view";
-}
-
 std::string controlText(TView* v) { return controlKind(v) + " at " + rectText(v->getBounds()); }
 
 // Walks a view and everything in it, collecting each fault as one line.
