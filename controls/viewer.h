@@ -30,7 +30,7 @@ constexpr int edOutOfMemory = 0, edReadError = 1;
 // The hook the viewer calls when it cannot show a file: the code, the file's
 // name and the reason in words. Returns a command (unused).
 typedef ushort (*TViewerDialog)(int dialog, const char* fileName, const char* reason);
-// Tells the user through errorBox: the file's name and the reason.
+// Tells the user through errorBox: the reason first, then the file.
 ushort defViewerDialog(int dialog, const char* fileName, const char* reason);
 extern TViewerDialog viewerDialog;
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/hooks.h"
+#include "base/i18n.h"
 #include "tv/files.h"
 
 namespace {
@@ -75,10 +76,10 @@ size_t TViewer::sliceSize = size_t(16) << 20;
 int TViewer::sliceMilliseconds = 25;
 
 ushort defViewerDialog(int dialog, const char* fileName, const char* reason) {
-    if (dialog == edOutOfMemory)
-        errorBox(1, "Not enough memory to view %s", fileName ? fileName : "");
-    else
-        errorBox(1, "Cannot read %s: %s", fileName ? fileName : "", reason ? reason : "");
+    // Why first, then the file: a long path never hides the reason.
+    const std::string why = dialog == edOutOfMemory ? std::string(tr("There is not enough memory to view the file."))
+                                                    : fillIn(tr("The file cannot be read: %s."), "%s", reason ? reason : "");
+    errorBox(1, "%s", boxText(why, {fillIn(tr("File: %s"), "%s", fileName ? fileName : "")}).c_str());
     return cmCancel;
 }
 

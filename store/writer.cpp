@@ -45,20 +45,22 @@ std::string workingFolder() {
     return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
 }
 
-// Why a save that would make a file the reader does not read writes nothing.
+// Why a save wrote nothing, said before the file and its folder: a file
+// that could not be written (result 8), and a text the reader would not
+// read (16).
+constexpr const char unwritableText[] = "The profile is not saved: the file could not be written.";
 constexpr const char unreadableText[] =
     "The profile is not saved: a profile holding both \"[Location]\" and \"[Actions]\" cannot be read.";
 
 int failed(int result, const std::string& name) {
     std::string cwd = workingFolder();
-    if (result == 4)
+    if (result == 4) {
         errorBox(1, "Cannot open or create file %s in %s", name.c_str(), cwd.c_str());
-    else if (result == 16)
-        errorBox(1, "%s",
-                 boxText(tr(unreadableText), {fillIn(tr("File: %s"), "%s", name), fillIn(tr("Folder: %s"), "%s", cwd)})
-                     .c_str());
-    else
-        errorBox(1, "Cannot write file %s in %s", name.c_str(), cwd.c_str());
+        return result;
+    }
+    const char* why = tr(result == 16 ? unreadableText : unwritableText);
+    errorBox(1, "%s",
+             boxText(why, {fillIn(tr("File: %s"), "%s", name), fillIn(tr("Folder: %s"), "%s", cwd)}).c_str());
     return result;
 }
 

@@ -26,10 +26,10 @@
 // Saves the profile into name (".prf" appended when its last part has no
 // dot). Calls getSettingsData first. Result: 0 written; 4 the file could not
 // be opened or created ("Cannot open or create file %s in %s"); 8 it could
-// not be written ("Cannot write file %s in %s"); 16 it was not written, as
-// the reader would not read the new text (both "[Location]" and "[Actions]"
-// in it, in values or kept lines). The profile in memory is the same
-// afterwards.
+// not be written; 16 it was not written, as the reader would not read the
+// new text (both "[Location]" and "[Actions]" in it, in values or kept
+// lines). For 8 and 16 the error box says why first, then names the file
+// and its folder (boxText). The profile in memory is the same afterwards.
 int saveProfile(const char* name);
 
 // The file the writer writes for name: ".prf" appended when the part after

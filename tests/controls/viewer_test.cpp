@@ -592,7 +592,7 @@ TEST_F(ViewerTest, FilesThatCannotBeShownAreReportedNotRead) {
     const std::string missing = tmp / "gone.log";
     TViewer v(TRect(0, 0, 20, 5), nullptr, nullptr, nullptr, 0x8000, missing.c_str());
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "Cannot read " + missing + ": No such file or directory");
+    EXPECT_EQ(errors[0], boxText("The file cannot be read: No such file or directory.", {"File: " + missing}));
     // The front end refuses the window.
     TViewWindow* w = new TViewWindow(TRect(0, 0, 30, 8), missing.c_str(), 1);
     EXPECT_EQ(TProgram::application->validView(w), nullptr);

@@ -696,7 +696,10 @@ TEST_F(SaveFaults, AFileSizeLimitIsReportedAndLeavesNoTemporaryFile) {
                 struct sigaction now {};
                 ::sigaction(SIGXFSZ, nullptr, &now);
                 bool restored = now.sa_handler == SIG_DFL;
-                return result == 8 && restored && box.rfind("Cannot write file " + file + " in ", 0) == 0 ? 0 : 1;
+                return result == 8 && restored && box == boxText("The profile is not saved: the file could not be written.",
+                                              {"File: " + file, "Folder: " + cwd()})
+                           ? 0
+                           : 1;
             },
             false, 1024);
         EXPECT_EQ(status, 0) << "named " << named;
