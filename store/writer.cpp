@@ -45,18 +45,29 @@ std::string workingFolder() {
     return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
 }
 
-// The box of a save that would make a file the reader does not read.
+// The boxes of a save that would make a file the reader does not read back
+// as the profile: one it would not take for the new dialect, and one naming
+// a place it would take for another (filled with the file, the folder and
+// the place).
 constexpr const char unreadableText[] =
     "File %s in %s is not saved: a profile holding both \"[Location]\" and \"[Actions]\" cannot be read";
+constexpr const char unmarkedPlaceText[] =
+    "File %s in %s is not saved: the place %s begins with \".\" or \"*\" and would be read back as another "
+    "place unless it is selected or excluded";
 
-int failed(int result, const std::string& name) {
+// Shows the box of a failed save and returns its result. place: for 16, the
+// place that would be read back as another (empty when the text would not
+// be read at all).
+int failed(int result, const std::string& name, const std::string& place = std::string()) {
     std::string cwd = workingFolder();
-    if (result == 4)
+    if (result == 4) {
         errorBox(1, "Cannot open or create file %s in %s", name.c_str(), cwd.c_str());
-    else if (result == 16)
-        errorBox(1, "%s", fillIn(tr(unreadableText), "%s", {name, cwd}).c_str());
-    else
+    } else if (result == 16) {
+        const char* text = place.empty() ? unreadableText : unmarkedPlaceText;
+        errorBox(1, "%s", fillIn(tr(text), "%s", {name, cwd, place}).c_str());
+    } else {
         errorBox(1, "Cannot write file %s in %s", name.c_str(), cwd.c_str());
+    }
     return result;
 }
 
@@ -265,12 +276,13 @@ int writeProfile(const char* name, bool fresh, bool complete) {
         return failed(4, completed);
     }
 
+    std::string refusedPlace;  // a place a reader would take for another
     auto finish = [&](int result) {
         if (fileFd >= 0) ::close(fileFd);
         ::close(dirFd);
         releaseProfileText();
         keepForNextUse(oldBytes);
-        return result == 0 ? 0 : failed(result, completed);
+        return result == 0 ? 0 : failed(result, completed, refusedPlace);
     };
 
     // A file with several names is written in place, so that every name
@@ -294,10 +306,13 @@ int writeProfile(const char* name, bool fresh, bool complete) {
 
     getSettingsData();
     std::string_view bytes = composeProfileText(fresh ? std::string_view() : std::string_view(oldBytes));
-    // A text the reader would not take for the new dialect (the old
-    // dialect's section names in a kept line or a value) is not written:
-    // the next load would read none of it.
-    if (dialectOf(bytes) != TextDialect::New) {
+    // A text the reader would not read back as the profile is not written:
+    // one naming a place unmarked that it would take for a marked one (the
+    // place would come back as another), and one it would not take for the
+    // new dialect (the old dialect's section names in a kept line or a
+    // value; the next load would read none of it).
+    refusedPlace = unmarkedPlaceOfComposedText();
+    if (!refusedPlace.empty() || dialectOf(bytes) != TextDialect::New) {
         dropTemp();
         return finish(16);
     }
