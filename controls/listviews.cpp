@@ -222,7 +222,11 @@ void TListViews::cycleKind(short i) {
     if (rows != 0) return;
     ObjectName* n = entryAt(i);
     if (!n) return;
-    n->kind = n->kind == 2 ? 0 : uchar(n->kind + 1);
+    uchar kind = n->kind == 2 ? 0 : uchar(n->kind + 1);
+    // A name that a file can hold only marked goes back to selected where
+    // it would become unmarked.
+    if (writtenAsAnotherPlace(n->name, kind)) kind = nameKindSelected;
+    n->kind = kind;
     if (!shown(n)) objectListChanged();  // the entries after it move up
     settingsModified = 1;
 }

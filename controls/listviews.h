@@ -41,7 +41,10 @@ public:
     virtual void focusItem(short item);
     // focusItem with item clamped into the entries; nothing while there are none.
     virtual void focusItemNum(short item);
-    // Plain -> selected -> excluded -> plain for entry i; sets settingsModified.
+    // Plain -> selected -> excluded -> plain for entry i; a name beginning
+    // with "*" or "." (nameNeedsMark) goes back to selected instead of to
+    // any kind written unmarked: selected -> excluded -> selected. Sets
+    // settingsModified.
     virtual void cycleKind(short i);
 
     // Adds name (when given and not listed yet; "Object %s exists in the

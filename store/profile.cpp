@@ -26,6 +26,16 @@ std::string_view comparableName(std::string_view name) {
 
 bool sameObjectName(std::string_view a, std::string_view b) { return comparableName(a) == comparableName(b); }
 
+char nameMark(std::uint8_t kind) {
+    switch (kind & 0x0f) {
+    case nameKindSelected: return '*';
+    case nameKindExcluded: return '.';
+    default: return 0;
+    }
+}
+
+bool nameNeedsMark(std::string_view name) { return !name.empty() && (name.front() == '*' || name.front() == '.'); }
+
 std::uint64_t objectNameHash(std::string_view name) { return mixBytes(hashSeed, comparableName(name)); }
 
 std::uint64_t objectListVersion() { return listVersion; }

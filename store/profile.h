@@ -192,6 +192,21 @@ std::string_view comparableName(std::string_view name);
 bool sameObjectName(std::string_view a, std::string_view b);
 // A hash of the comparable part of a name: names that are one place hash alike.
 std::uint64_t objectNameHash(std::string_view name);
+// The mark a Names= value puts before a name of this kind: '*' when its low
+// four bits are 1 (selected), '.' when they are 2 (excluded), none (0) for
+// every other kind, plain and 3 among them (the borrowed mark aside).
+char nameMark(std::uint8_t kind);
+// Whether a name must stand in a Names= value with a mark: a reader takes a
+// leading "*" or "." for one, so unmarked it would come back as another,
+// marked place (".x" as the excluded "x"). Such a name is never written
+// unmarked: the location list skips plain for it, and the writer refuses a
+// save that would write it so.
+bool nameNeedsMark(std::string_view name);
+// Whether a name of this kind would be written unmarked though it needs a
+// mark, and so be read back as another place.
+inline bool writtenAsAnotherPlace(std::string_view name, std::uint8_t kind) {
+    return nameMark(kind) == 0 && nameNeedsMark(name);
+}
 // The record holding an entry of that name (sameObjectName) and class; the
 // walk of a chain stops at an entry with the borrowed mark. Null when none;
 // the entry through found when given.

@@ -21,6 +21,7 @@
 #include <ctime>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -46,21 +47,34 @@ std::string workingFolder() {
 }
 
 // Why a save wrote nothing, said before the file and its folder: a file
-// that could not be written (result 8), and a text the reader would not
-// read (16).
+// that could not be written (result 8), a text the reader would not read
+// (16), and one naming a place the reader would take for another (16, the
+// place named too).
 constexpr const char unwritableText[] = "The profile is not saved: the file could not be written.";
 constexpr const char unreadableText[] =
     "The profile is not saved: a profile holding both \"[Location]\" and \"[Actions]\" cannot be read.";
+constexpr const char unmarkedPlaceText[] =
+    "The profile is not saved: a place that begins with \".\" or \"*\" would be read back as another place "
+    "unless it is selected or excluded.";
 
-int failed(int result, const std::string& name) {
+// Shows the box of a failed save and returns its result. place: for 16, the
+// place that would be read back as another (empty when the text would not
+// be read at all).
+int failed(int result, const std::string& name, const std::string& place = std::string()) {
     std::string cwd = workingFolder();
     if (result == 4) {
         errorBox(1, "Cannot open or create file %s in %s", name.c_str(), cwd.c_str());
         return result;
     }
-    const char* why = tr(result == 16 ? unreadableText : unwritableText);
-    errorBox(1, "%s",
-             boxText(why, {fillIn(tr("File: %s"), "%s", name), fillIn(tr("Folder: %s"), "%s", cwd)}).c_str());
+    std::vector<std::string> named{fillIn(tr("File: %s"), "%s", name), fillIn(tr("Folder: %s"), "%s", cwd)};
+    const char* why = unwritableText;
+    if (result == 16 && !place.empty()) {
+        why = unmarkedPlaceText;
+        named.insert(named.begin(), fillIn(tr("Place: %s"), "%s", place));
+    } else if (result == 16) {
+        why = unreadableText;
+    }
+    errorBox(1, "%s", boxText(tr(why), named).c_str());
     return result;
 }
 
@@ -269,12 +283,13 @@ int writeProfile(const char* name, bool fresh, bool complete) {
         return failed(4, completed);
     }
 
+    std::string refusedPlace;  // a place a reader would take for another
     auto finish = [&](int result) {
         if (fileFd >= 0) ::close(fileFd);
         ::close(dirFd);
         releaseProfileText();
         keepForNextUse(oldBytes);
-        return result == 0 ? 0 : failed(result, completed);
+        return result == 0 ? 0 : failed(result, completed, refusedPlace);
     };
 
     // A file with several names is written in place, so that every name
@@ -298,10 +313,13 @@ int writeProfile(const char* name, bool fresh, bool complete) {
 
     getSettingsData();
     std::string_view bytes = composeProfileText(fresh ? std::string_view() : std::string_view(oldBytes));
-    // A text the reader would not take for the new dialect (the old
-    // dialect's section names in a kept line or a value) is not written:
-    // the next load would read none of it.
-    if (dialectOf(bytes) != TextDialect::New) {
+    // A text the reader would not read back as the profile is not written:
+    // one naming a place unmarked that it would take for a marked one (the
+    // place would come back as another), and one it would not take for the
+    // new dialect (the old dialect's section names in a kept line or a
+    // value; the next load would read none of it).
+    refusedPlace = unmarkedPlaceOfComposedText();
+    if (!refusedPlace.empty() || dialectOf(bytes) != TextDialect::New) {
         dropTemp();
         return finish(16);
     }

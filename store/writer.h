@@ -27,9 +27,14 @@
 // dot). Calls getSettingsData first. Result: 0 written; 4 the file could not
 // be opened or created ("Cannot open or create file %s in %s"); 8 it could
 // not be written; 16 it was not written, as the reader would not read the
-// new text (both "[Location]" and "[Actions]" in it, in values or kept
-// lines). For 8 and 16 the error box says why first, then names the file
-// and its folder (boxText). The profile in memory is the same afterwards.
+// new text back as the profile: both "[Location]" and "[Actions]" in it (in
+// values or kept lines), so that no line of it would be read; or a place
+// written unmarked that begins with "*" or "." (kind 0 or 3, the merge of
+// equal records included), which would come back as another, marked place
+// (writtenAsAnotherPlace). Nothing is put on disk then, and no temporary
+// file is left. For 8 and 16 the error box says why first, then names the
+// place (the first such one), the file and its folder (boxText). The
+// profile in memory is the same afterwards.
 int saveProfile(const char* name);
 
 // The file the writer writes for name: ".prf" appended when the part after

@@ -382,6 +382,8 @@ std::string_view composeProfileText(std::string_view oldBytes) {
 
 void releaseProfileText() { prfsave::workspace().trim(); }
 
+const std::string& unmarkedPlaceOfComposedText() { return prfsave::workspace().plan.unmarkedPlace; }
+
 std::string profileFileText(std::string_view oldBytes) {
     std::string text(composeProfileText(oldBytes));
     releaseProfileText();

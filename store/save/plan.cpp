@@ -90,12 +90,15 @@ bool isDriveName(const std::string& n) {
 // names of kind 0 left out; every written name is followed by ";" when
 // another name follows it in the chain, written or not (so a left-out last
 // name leaves a ";" at the end, and a left-out name adds nothing of its own).
-void appendNamesText(TextBuffer& to, const ObjectRecord* r) {
+// The first name written unmarked that a reader would take for another
+// place goes into the plan's unmarkedPlace.
+void appendNamesText(SavePlan& plan, const ObjectRecord* r) {
+    TextBuffer& to = plan.arena;
     for (const ObjectName* n = r->firstName; n; n = n->next) {
         std::uint8_t kind = n->kind & 0x7f;
         if (kind == 0 && isDriveName(n->name)) continue;
-        if ((kind & 0x0f) == 1) to += '*';
-        else if ((kind & 0x0f) == 2) to += '.';
+        if (char mark = nameMark(kind)) to += mark;
+        else if (plan.unmarkedPlace.empty() && nameNeedsMark(n->name)) plan.unmarkedPlace = n->name;
         to += n->name;
         if (n->next) to += ';';
     }
@@ -130,7 +133,7 @@ PlannedLine planLine(SavePlan& plan, const std::vector<WrittenKey>& keys, size_t
     line.keyEnd = static_cast<std::uint32_t>(arena.size());
     const KeyDescriptor& d = *keys[k].descriptor;
     if (d.kind == KeyKind::Names) {
-        appendNamesText(arena, context.record);
+        appendNamesText(plan, context.record);
     } else if (!appendKeyValue(d, context, arena)) {
         arena.truncate(line.begin);
         return PlannedLine{};
@@ -153,6 +156,7 @@ void planSave(SavePlan& plan, bool pairwise) {
     plan.settings.clear();
     plan.blockBegin = plan.blockEnd = 0;
     plan.lineEndInValue = false;
+    plan.unmarkedPlace.clear();
     std::vector<ObjectRecord*> records;
     std::vector<ObjectName*> lastNames;
     std::vector<std::uint8_t> kinds;

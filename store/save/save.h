@@ -51,6 +51,10 @@ std::string profileFileText(std::string_view oldBytes);
 // otherwise.
 std::string_view composeProfileText(std::string_view oldBytes);
 void releaseProfileText();
+// The first place that the text composed last writes unmarked though it
+// begins with "*" or "." (so that a reader would take it for another,
+// marked place); empty when it writes none.
+const std::string& unmarkedPlaceOfComposedText();
 
 // The same by comparing every record with every later one and applying
 // every key edit to the whole text one after the other (the slow, obviously
@@ -165,6 +169,9 @@ struct SavePlan {
     // "[Object]" line, up to the end of the last key line.
     size_t blockBegin = 0, blockEnd = 0;
     bool lineEndInValue = false;  // some name or text holds a CR or LF byte
+    // The first name a Names= value holds unmarked though a reader would
+    // take it for a marked one (writtenAsAnotherPlace); empty when none.
+    std::string unmarkedPlace;
 
     std::string_view text(const PlannedLine& l) const { return arena.view().substr(l.begin, l.end - l.begin); }
     std::string_view key(const PlannedLine& l) const { return arena.view().substr(l.begin, l.keyEnd - l.begin); }

@@ -317,10 +317,11 @@ std::vector<std::string> messageLines(const std::string& message) {
     return lines;
 }
 
-// From a start-up folder of 100 characters, the box of a save the scanner
-// could not read and the box of a place a profile cannot keep say first
-// what was refused and why, and show all of it at 80 x 25: every line of
-// the message stands whole on a row of the box, one under another.
+// From a start-up folder of 100 characters, the boxes of a save the scanner
+// could not read or would read as another place, and the box of a place a
+// profile cannot keep, say first what was refused and why, and show all of
+// it at 80 x 25: every line of the message stands whole on a row of the
+// box, one under another.
 TEST_F(FileCommands, ARefusalBoxShowsWhyAndEveryNameWholeAt80x25FromAFolderOf100Characters) {
     std::string folder = dir.path;
     while (folder.size() < 100) {
@@ -353,6 +354,14 @@ TEST_F(FileCommands, ARefusalBoxShowsWhyAndEveryNameWholeAt80x25FromAFolderOf100
              DefaultProfile = "defUnix.prf";
          },
          cmSaveDefault, {}, "The profile is not saved: ", folder.substr(folder.size() - 20)},
+        {"Save profile as default, a place beginning with \".\" left plain",
+         [] {
+             ProfileSettings.ReportFileName.clear();
+             ProfileSettings.UserReportName.clear();
+             setSettingsData();
+             addPath(objectList, "./data", 0);
+         },
+         cmSaveDefault, {}, "The profile is not saved: a place that begins with ", folder.substr(folder.size() - 20)},
         {"Add folder, a folder with a space", [] {}, cmAddFolder, {spaced, "\n"},
          "This place cannot be kept in a profile: ", "/with space"},
     };

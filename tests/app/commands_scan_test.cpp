@@ -12,11 +12,15 @@
 #include "commands_fixture.h"
 #include "app/app.h"
 #include "app/commands.h"
+#include "app/pages.h"
+#include "app/profilecmds.h"
 #include "base/hooks.h"
 #include "base/modified.h"
 #include "base/startup.h"
+#include "controls/listviews.h"
 #include "store/ini.h"
 #include "store/profile.h"
+#include "store/reader.h"
 #include "tv/headless.h"
 #include "tv/screen.h"
 
@@ -138,6 +142,76 @@ TEST_F(ScanStart, AnUntouchedScanNowWritesValuesTheInputsCannotShowWholeAsTheyWe
     std::string written = readFile(dir / "scan.prf");
     for (const Key& k : keys)
         EXPECT_NE(written.find(std::string(k.key) + "=" + k.value + "\r\n"), std::string::npos) << k.key;
+}
+
+// Started as "tezvorel ./data": the place "./data" is listed selected. A
+// file holds such a name only marked: written unmarked, it would be read
+// back as the excluded "/data".
+class DotPlaceStart : public ScanCommand {
+protected:
+    DotPlaceStart() { withApplication = false; }
+    void SetUp() override {
+        ScanCommand::SetUp();
+        DefaultProfile = dir / "defUnix.prf";
+        writeFile(DefaultProfile, "[Options]\r\nScanRemovable=Yes\r\n");
+        term = openHeadless(80, 25);
+        app = new TRUX32TVPrg("", "./data;");
+        setErrorBoxSink([this](const std::string& m) {
+            boxes.push_back(m);
+            return 0;
+        });
+    }
+    ObjectName* data() {
+        ObjectName* n = nullptr;
+        findObjectName("./data", 0, &n);
+        return n;
+    }
+};
+
+TEST_F(DotPlaceStart, SpaceTwiceSavesThePlaceSelectedAndAPlainOneIsRefusedByEverySave) {
+    runHeadless(*app);
+    ASSERT_TRUE(data() && shows("+ ./data")) << term->screenText();
+    locationList->select();
+    term->pushKey(' ');
+    runHeadless(*app);
+    EXPECT_TRUE(shows("- ./data")) << term->screenText();
+    term->pushKey(' ');
+    runHeadless(*app);
+    EXPECT_TRUE(shows("+ ./data")) << term->screenText();
+    EXPECT_EQ(data()->kind, 1);
+    EXPECT_EQ(settingsModified, 1);
+    run(cmSaveDefault);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(settingsModified, 0);
+    const std::string saved = readFile(DefaultProfile);
+    EXPECT_NE(saved.find("\nNames=*./data\r\n"), std::string::npos) << saved;
+
+    // Made plain by any other way, the place stops every save.
+    term->pushKey(' ');
+    runHeadless(*app);
+    data()->kind = 0;
+    run(cmSaveDefault);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("The profile is not saved: a place that begins with ", 0), 0u) << boxes[0];
+    EXPECT_NE(boxes[0].find("\nPlace: ./data\n"), std::string::npos) << boxes[0];
+    EXPECT_EQ(saveProfileAs(dir / "other", [] { return true; }), 16);
+    EXPECT_FALSE(exists(dir / "other.prf"));
+    scanProfilePath = dir / "scan.prf";
+    Outcome scan = run(cmScanNow);
+    EXPECT_FALSE(scan.quit);
+    EXPECT_EQ(scanRequested, 0);
+    EXPECT_FALSE(exists(dir / "scan.prf"));
+    EXPECT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(readFile(DefaultProfile), saved);
+    EXPECT_EQ(settingsModified, 1);
+    EXPECT_TRUE(run(cmQuit, 'y').asked);
+
+    // The saved file gives the place back selected, and no "/data".
+    setProfileDefaults();
+    loadProfile(DefaultProfile, 4096);
+    ASSERT_TRUE(data());
+    EXPECT_EQ(data()->kind, 1);
+    EXPECT_EQ(findObjectName("/data", 0), nullptr);
 }
 
 }  // namespace

@@ -254,6 +254,9 @@ private:
             for (int i = below(4); i > 0; --i) n += word(1 + below(10)) + "/";
             n += word(1 + below(10));
             if (oneIn(20)) n += "\xC1\xC2\xD7";
+            // A relative or hidden place, or one beginning with a star: a
+            // file holds it only marked (see names).
+            if (oneIn(6)) n.insert(0, pick({".", "..", "*", "*."}));
         }
         drawnNames.push_back(n);
         if (oneIn(10)) n += "/";  // one trailing "/" is taken away by the reader
@@ -268,7 +271,10 @@ private:
         for (int i = below(3); i >= 0; --i) {
             if (!v.empty()) v += pick({";", " ", "; ", ";;", " ;"});
             int kind = below(10);
-            std::string n = (kind < 5 ? "*" : kind < 7 ? "." : "") + name();
+            std::string n = name();
+            // Unmarked, a reader takes its "*" or "." for a mark.
+            if (kind >= 7 && takenForMarked(n)) kind = below(7);
+            n = (kind < 5 ? "*" : kind < 7 ? "." : "") + n;
             v += n;
             if (n.back() == '/') n.pop_back();
             w += (w.empty() ? "" : ";") + n;
@@ -497,6 +503,19 @@ std::vector<std::string> textLines(const std::string& text) {
 }
 
 }  // namespace
+
+bool takenForMarked(const std::string& name) { return !name.empty() && (name[0] == '*' || name[0] == '.'); }
+
+std::uint8_t kindAfterSpace(const std::string& name, std::uint8_t kind) {
+    std::uint8_t next = kind == 2 ? 0 : std::uint8_t(kind + 1);
+    const bool unmarked = (next & 0x0F) != 1 && (next & 0x0F) != 2;
+    return unmarked && takenForMarked(name) ? 1 : next;
+}
+
+void setExpectedKind(SettingList& settings, const std::string& name, std::uint8_t kind) {
+    for (Setting& s : settings)
+        if (s.where == "location " + printable(name) && s.key->kind == KeyKind::Names) s.value = kindName(kind);
+}
 
 RandomProfile randomProfile(unsigned seed, const std::string& folder, bool handEdited) {
     return ProfileMaker(seed, folder, handEdited).make();

@@ -5,6 +5,7 @@
 // table is covered without a change here.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,9 @@ struct RandomProfile {
     std::vector<std::string> keptLines;
 };
 
-// The profile of seed. Its TempPath values name folder, which must exist,
+// The profile of seed. Its locations include names beginning with "." or
+// "*", each written marked, selected or excluded, as a file can hold them.
+// Its TempPath values name folder, which must exist,
 // some with "/." steps appended to make them long. handEdited: the file
 // also has the shapes hand-edited profiles have: a whole-profile section
 // whose header has text after its "]" (which a reader skips with its lines,
@@ -43,6 +46,20 @@ using SettingList = std::vector<Setting>;
 // sections, then for every location (in name order) its kind and every
 // key of its record.
 SettingList currentSettings();
+
+// Whether a reader takes the first character of name, written unmarked, for
+// a mark ("*" selected, "." excluded): then a file holds name only marked.
+bool takenForMarked(const std::string& name);
+
+// The kind Space on the location list gives a location of kind: plain,
+// selected, excluded, plain again (any other kind one further), but a name
+// taken for marked (takenForMarked) gets selected in place of any kind
+// written unmarked (low four bits neither 1 nor 2).
+std::uint8_t kindAfterSpace(const std::string& name, std::uint8_t kind);
+
+// Sets the kind that settings (as currentSettings gives them) expect for
+// the location name.
+void setExpectedKind(SettingList& settings, const std::string& name, std::uint8_t kind);
 
 // The default of every key (record keys from a new record). Call while the
 // profile holds its defaults.

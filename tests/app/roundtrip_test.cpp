@@ -11,8 +11,11 @@
 // text after its "]", also of an "[Object]" section whose Names= line names
 // locations of the profile, a key twice in its section, a section twice), are
 // loaded; every setting the pages and the property dialog hold gets a new
-// value, and the profile is saved into the loaded file. Loaded again, it must
-// give every value set, and keep every line no key takes.
+// value, some locations get new kinds by Space on the Location page, and the
+// profile is saved into the loaded file. Loaded again, it must give every
+// value set, and keep every line no key takes. A location beginning with "."
+// or "*" (which a file holds only marked) never becomes plain by Space; made
+// plain by hand, it makes a save write nothing and name it.
 //
 // VOREL_ROUNDTRIP_SEEDS=first[:count] runs other seeds in both (one seed:
 // first:1).
@@ -20,7 +23,9 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -169,9 +174,12 @@ protected:
 class ChangedSession : public RandomSession {
 protected:
     // Loads the profile of seed, gives every setting a new value (the pages
-    // showing them as after the user's edits), saves into the loaded file
-    // and loads it again: the first setting that did not come back as set,
-    // or the first line no key takes that the save lost; empty when none.
+    // showing them as after the user's edits) and some locations new kinds
+    // with Space, saves into the loaded file and loads it again: the first
+    // setting that did not come back as set, or the first line no key takes
+    // that the save lost; empty when none. Before that, in every third
+    // session, a location taken for marked is made plain or both by hand
+    // for one save, which must be refused.
     std::string roundTrip(unsigned seed) {
         const RandomProfile profile = randomProfile(seed, dir / "temp", true);
         const std::string path = dir / "loaded.prf";
@@ -179,14 +187,74 @@ protected:
         boxes.clear();
         loadChosenProfile(path);
         setRandomSettings(seed, dir / "temp");
-        const SettingList set = currentSettings();
+        SettingList set = currentSettings();
         setSettingsData();
+        if (std::string e = pressSpace(seed, set); !e.empty()) return e;
+        if (seed % 3 == 0)
+            if (std::string e = refusedSave(seed, path, profile.text); !e.empty()) return e;
         if (std::string e = saveDefault(path); !e.empty()) return e;
         const std::string saved = readFile(path);
         loadChosenProfile(path);
         std::string d = firstDifference(expectedAfterSave(set, defaults, SaveKind::inPlace), currentSettings());
         if (d.empty()) d = missingKeptLine(saved, profile.keptLines);
         return d;
+    }
+
+    // Entry i of the location list: the i-th name of objectList (every kind
+    // here is one the list shows).
+    static ObjectName* entry(int i) {
+        for (ObjectRecord* r = objectList; r; r = r->next)
+            for (ObjectName* n = r->firstName; n; n = n->next)
+                if (i-- == 0) return n;
+        return nullptr;
+    }
+
+    // Space on up to three locations, each pressed up to three times: each
+    // press must give the kind of kindAfterSpace, which set then expects.
+    std::string pressSpace(unsigned seed, SettingList& set) {
+        std::mt19937 rng(seed);
+        if (locationList->range == 0) return {};
+        locationList->select();
+        for (int places = int(rng() % 4); places > 0; --places) {
+            const int i = int(rng() % locationList->range);
+            ObjectName* n = entry(i);
+            if (!n) return "no entry " + std::to_string(i);
+            for (int presses = 1 + int(rng() % 3); presses > 0; --presses) {
+                const std::uint8_t expected = kindAfterSpace(n->name, n->kind), was = n->kind;
+                locationList->focusItemNum(short(i));
+                term->pushKey(' ');
+                runHeadless(*app);
+                if (n->kind != expected)
+                    return "Space on " + printable(n->name) + " of kind " + std::to_string(was) + " gave kind " +
+                           std::to_string(n->kind) + ", not " + std::to_string(expected);
+                setExpectedKind(set, n->name, expected);
+            }
+        }
+        return {};
+    }
+
+    // The first location taken for marked made plain or both for one save
+    // into path, which held before: the save must write nothing, name the
+    // location and leave the changes unsaved. The kind is put back after.
+    std::string refusedSave(unsigned seed, const std::string& path, const std::string& before) {
+        ObjectName* n = nullptr;
+        for (int i = 0; !n && entry(i); ++i)
+            if (takenForMarked(entry(i)->name)) n = entry(i);
+        if (!n) return {};
+        const std::uint8_t kept = n->kind;
+        const int modified = settingsModified;
+        n->kind = seed % 2 ? 0 : 3;
+        saveDefault(path);
+        n->kind = kept;
+        const std::vector<std::string> shown = boxes;
+        boxes.clear();
+        // The box's line "Place: ..." keeps at least the name's start.
+        if (shown.size() != 1 || shown[0].find("\nPlace: " + n->name.substr(0, 20)) == std::string::npos)
+            return "a save writing " + printable(n->name) + " unmarked was not refused naming it: " +
+                   (shown.empty() ? "no error" : printable(shown[0]));
+        if (readFile(path) != before) return "the refused save of " + printable(n->name) + " changed the file";
+        if (settingsModified != modified) return "the refused save changed the settings-modified flag";
+        return {};
     }
 };
 

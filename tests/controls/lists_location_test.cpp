@@ -170,6 +170,36 @@ TEST(LocationList, SpaceTakesKindThreeToFour) {
     EXPECT_EQ(p.attr(2, 1), 0x30);
 }
 
+// A name beginning with "." or "*" comes back from a file as another, marked
+// place when it is written plain ("./data" as the excluded "/data"): Space
+// takes it to selected wherever the next kind would be written plain, so it
+// goes selected -> excluded -> selected; other names still pass through
+// plain.
+TEST(LocationList, SpaceSkipsPlainForANameBeginningWithADotOrAStar) {
+    struct {
+        const char* name;
+        uchar kind;
+        uchar after[3];  // the kind after each of three presses
+    } cases[] = {
+        {"./data", 1, {2, 1, 2}},  {".cache", 1, {2, 1, 2}}, {"*.cache", 2, {1, 2, 1}},
+        {"./data", 0, {1, 2, 1}},  {"*x", 3, {1, 2, 1}},     {"/data", 1, {2, 0, 1}},
+        {"a.b", 2, {0, 1, 2}},
+    };
+    for (const auto& c : cases) {
+        LocationPage p({{"/a", 0}, {c.name, c.kind}});
+        p.list->focusItemNum(1);
+        for (uchar kind : c.after) {
+            settingsModified = 0;
+            p.s.key(' ');
+            std::string what = std::string(c.name) + " from kind " + std::to_string(c.kind);
+            EXPECT_EQ(objectList->next->firstName->kind, kind) << what;
+            const char* mark = kind == 1 ? "+ " : kind == 2 ? "- " : "  ";
+            EXPECT_EQ(p.row(1, 0, 12), (mark + std::string(c.name) + "          ").substr(0, 12)) << what;
+            EXPECT_EQ(settingsModified, 1) << what;
+        }
+    }
+}
+
 TEST(LocationList, AddObject) {
     LocationPage p({{"/SRV", 1}, {"/home", 0}});
     currentObject = objectList;

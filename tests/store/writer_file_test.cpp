@@ -513,6 +513,85 @@ TEST(SaveProfile, ATextTheReaderWouldNotReadIsNotWritten) {
     setProfileDefaults();
 }
 
+// A profile of the head record "/a" (selected, FileMask 0) and one record
+// per place, as a load leaves it, of FileMask group: records of one group
+// share a section.
+struct PlaceInRecord {
+    const char* name;
+    std::uint8_t kind;
+    std::uint8_t group;
+};
+void makePlaces(const std::vector<PlaceInRecord>& places) {
+    setProfileDefaults();
+    addPath(objectList, "/a", 1);
+    for (const PlaceInRecord& p : places) {
+        ObjectRecord* r = newObjectRecord();
+        appendObjectRecord(r);
+        r->FileMask = p.group;
+        addPath(r, p.name, p.kind);
+    }
+}
+
+TEST(SaveProfile, APlaceTheReaderWouldTakeForAnotherIsNotWritten) {
+    // Unmarked, a name beginning with "." or "*" is read back as a marked
+    // place without that character ("./data" as the excluded "/data"). A
+    // save that would write one so writes nothing and names it, wherever
+    // the unmarked kind comes from; the profile in memory stays as it was.
+    const std::string old = "[Options]\r\nSound=Yes\r\n";
+    struct {
+        const char* what;
+        std::vector<PlaceInRecord> places;
+        const char* refused;
+    } cases[] = {
+        {"plain", {{"./data", 0, 1}}, "./data"},
+        {"both marks, which are written as none", {{"*.cache", 3, 1}}, "*.cache"},
+        {"plain in a record merged into the head record's section (its name borrowed)", {{".cache", 0, 0}},
+         ".cache"},
+        {"the first of two in the file's order: a later record's, merged into an earlier section",
+         {{"/b", 0, 1}, {"*b", 0, 2}, {".b", 0, 1}},
+         ".b"},
+    };
+    setSaveNamedTempOnly(true);
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string path = dir / "p.prf";
+        writeFile(path, old);
+        makePlaces(c.places);
+        const auto before = namesInMemory();
+        Recorder r;
+        EXPECT_EQ(saveProfile(path.c_str()), 16) << c.what;
+        EXPECT_EQ(readFile(path), old) << c.what;
+        EXPECT_EQ(listFolder(dir.path), std::vector<std::string>{"p.prf"}) << c.what;
+        EXPECT_EQ(r.shown, std::vector<std::string>{boxText("The profile is not saved: a place that begins with "
+                                                            "\".\" or \"*\" would be read back as another place "
+                                                            "unless it is selected or excluded.",
+                                                            {std::string("Place: ") + c.refused, "File: " + path,
+                                                             "Folder: " + cwd()})})
+            << c.what;
+        EXPECT_EQ(namesInMemory(), before) << c.what;
+    }
+    setSaveNamedTempOnly(false);
+
+    // Marked, each comes back as the same place, in a section of its own
+    // or in the head record's.
+    for (const char* name : {"./data", "*.cache", ".cache"})
+        for (std::uint8_t kind : {1, 2}) {
+            const std::string what = std::string(name) + " of kind " + std::to_string(kind);
+            TempDir dir;
+            std::string path = dir / "p.prf";
+            makePlaces({{name, kind, std::uint8_t(kind - 1)}});
+            Recorder r;
+            ASSERT_EQ(saveProfile(path.c_str()), 0) << what;
+            setProfileDefaults();
+            ASSERT_EQ(loadProfile(path, 4096), 0) << what;
+            std::vector<std::pair<std::string, int>> places;
+            for (const auto& record : namesInMemory()) places.insert(places.end(), record.begin(), record.end());
+            EXPECT_EQ(places, (std::vector<std::pair<std::string, int>>{{"/a", 1}, {name, kind}})) << what;
+            EXPECT_TRUE(r.shown.empty()) << what;
+        }
+    setProfileDefaults();
+}
+
 TEST(SaveProfileFresh, WritesTheBytesOfASaveOntoAMissingFileAndKeepsTheMode) {
     TempDir dir;
     setProfileDefaults();
