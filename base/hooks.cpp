@@ -45,16 +45,10 @@ std::string boxText(const std::string& why, const std::vector<std::string>& name
     std::string text, line;
     size_t at = 0;
     while (at < why.size()) {
-        // The next word and the blanks before it; a line break in why ends a line.
+        // The next word, after the blanks before it.
         size_t start = why.find_first_not_of(' ', at);
         if (start == std::string::npos) break;
-        if (why[start] == '\n') {
-            text += line + "\n";
-            line.clear();
-            at = start + 1;
-            continue;
-        }
-        size_t end = why.find_first_of(" \n", start);
+        size_t end = why.find(' ', start);
         if (end == std::string::npos) end = why.size();
         std::string word = why.substr(start, end - start);
         if (!line.empty() && line.size() + 1 + word.size() > boxTextWidth) {

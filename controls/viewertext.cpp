@@ -77,8 +77,9 @@ int TViewer::sliceMilliseconds = 25;
 
 ushort defViewerDialog(int dialog, const char* fileName, const char* reason) {
     // Why first, then the file: a long path never hides the reason.
-    const std::string why = dialog == edOutOfMemory ? std::string(tr("There is not enough memory to view the file."))
-                                                    : fillIn(tr("The file cannot be read: %s."), "%s", reason ? reason : "");
+    const std::string why = dialog == edOutOfMemory
+                                ? std::string(tr("There is not enough memory to view the file."))
+                                : fillIn(tr("The file cannot be read: %s."), "%s", reason ? reason : "");
     errorBox(1, "%s", boxText(why, {fillIn(tr("File: %s"), "%s", fileName ? fileName : "")}).c_str());
     return cmCancel;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands_fixture.h"
@@ -231,8 +232,11 @@ void runSteps(THeadlessTerminal& term, TView* modal, const std::function<void()>
 // pages and the property dialog's three. Alt with another tab's letter still
 // turns the page.
 TEST_F(FocusScreen, APagesOwnAltKeyDoesNothingWhereverTheFocusIsOnThePage) {
-    auto check = [&](TNotebook& book, TView* modal, const std::function<void(const std::function<void()>&)>& run,
-                     const char* where) {
+    auto check = [&](TNotebook& book, TView* modal, const char* where) {
+        // The loop of modal (the application or a dialog) with these steps.
+        auto runModal = [&](std::vector<std::function<void()>> steps) {
+            runSteps(*term, modal, [&] { modal == app ? app->run() : void(app->execView(modal)); }, std::move(steps));
+        };
         for (int p = 0; p < book.count; ++p) {
             TPanel& page = *book.pages[p].page;
             const ushort own = getAltCode(hotKey(page.titleView->text.c_str()));
@@ -243,41 +247,35 @@ TEST_F(FocusScreen, APagesOwnAltKeyDoesNothingWhereverTheFocusIsOnThePage) {
                 SCOPED_TRACE(std::string(where) + ", page \"" + page.titleView->text + "\", focus on " +
                              viewName(page, v));
                 PageState before, after;
-                run([&] {
-                    runSteps(*term, modal, [&] { modal == app ? app->run() : void(app->execView(modal)); },
-                             {[&] {
-                                  book.focusTab(p);
-                                  v->select();
-                              },
-                              [&] {
-                                  before = pageState(*term, book);
-                                  term->pushKey(own);
-                              },
-                              [&] { after = pageState(*term, book); }});
-                });
+                runModal({[&] {
+                              book.focusTab(p);
+                              v->select();
+                          },
+                          [&] {
+                              before = pageState(*term, book);
+                              term->pushKey(own);
+                          },
+                          [&] { after = pageState(*term, book); }});
                 EXPECT_EQ(book.sel, p);
                 EXPECT_EQ(before.differences(after), "");
             }
             // The next tab's letter still turns the page.
             const int other = (p + 1) % book.count;
-            run([&] {
-                runSteps(*term, modal, [&] { modal == app ? app->run() : void(app->execView(modal)); },
-                         {[&] {
-                              book.focusTab(p);
-                              term->pushKey(getAltCode(hotKey(book.pages[other].page->titleView->text.c_str())));
-                          }});
-            });
+            runModal({[&] {
+                book.focusTab(p);
+                term->pushKey(getAltCode(hotKey(book.pages[other].page->titleView->text.c_str())));
+            }});
             EXPECT_EQ(book.sel, other) << where << ", from page " << p;
         }
     };
     settingsModified = 0;
-    check(*notebook, app, [](const std::function<void()>& f) { f(); }, "notebook");
+    check(*notebook, app, "notebook");
 
     currentObject = objectList;
     TProperty* dialog = new TProperty(app, TRect(1, 1, 79, 24), nullptr);
     dialog->setTitle("/home");
     dialog->setRecordData(objectList);
-    check(*dialog->propertyNotebook, dialog, [](const std::function<void()>& f) { f(); }, "property dialog");
+    check(*dialog->propertyNotebook, dialog, "property dialog");
     TObject::destroy(dialog);
 }
 
